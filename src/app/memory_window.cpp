@@ -1,0 +1,35 @@
+#include "app/memory_window.h"
+
+namespace postpics {
+
+void MemoryWindow::lockControls(bool disabled) {
+  // Once closed there are no controls left to lock or unlock.
+  if (!closed_) lockLog_.push_back(disabled);
+}
+
+Text MemoryWindow::cellText(int row, int column) const {
+  if (row < 0 || row >= rowCount() || column < 0 || column >= kColumns) return Text();
+  return rows_[static_cast<size_t>(row)][static_cast<size_t>(column)];
+}
+
+void MemoryWindow::setCellText(int row, int column, const Text& text) {
+  if (row < 0 || row >= rowCount() || column < 0 || column >= kColumns) return;
+  rows_[static_cast<size_t>(row)][static_cast<size_t>(column)] = text;
+}
+
+int MemoryWindow::appendRow(const Text& firstColumn) {
+  rows_.push_back(Row{firstColumn, Text(), Text()});
+  return rowCount() - 1;
+}
+
+void MemoryWindow::deleteAllRows() {
+  rows_.clear();
+  selectedRow_ = -1;
+}
+
+void MemoryWindow::runPendingEvents() {
+  ++pendingEventPasses_;
+  if (onPendingEvents_) onPendingEvents_();
+}
+
+}  // namespace postpics

@@ -1,0 +1,66 @@
+#pragma once
+// A window that lives in memory: the commands run against it headless (tests, benchmarks).
+// Message boxes and shell hand-offs are recorded instead of shown.
+
+#include <functional>
+#include <vector>
+
+#include "app/window_services.h"
+
+namespace postpics {
+
+class MemoryWindow : public WindowServices {
+ public:
+  struct Message {
+    Text text;
+    MessageIcon icon;
+  };
+  static constexpr int kColumns = 3;
+  using Row = std::vector<Text>;
+
+  void lockControls(bool disabled) override;
+  Text editText() const override { return editText_; }
+  void setCaption(const Text& caption) override { caption_ = caption; }
+  Text caption() const override { return caption_; }
+  int selectedRow() const override { return selectedRow_; }
+  int rowCount() const override { return static_cast<int>(rows_.size()); }
+  Text cellText(int row, int column) const override;
+  void setCellText(int row, int column, const Text& text) override;
+  int appendRow(const Text& firstColumn) override;
+  void deleteAllRows() override;
+  void putOnClipboard(const Text& text) override { clipboard_ = text; }
+  void runPendingEvents() override;
+  void messageBox(const Text& text, MessageIcon icon) override { messages_.push_back({text, icon}); }
+  void openInShell(const Text& address) override { openedAddresses_.push_back(address); }
+  bool windowClosed() const override { return closed_; }
+
+  // Set-up and inspection for tests.
+  void setEditText(const Text& text) { editText_ = text; }
+  void selectRow(int row) { selectedRow_ = row; }
+  void close() { closed_ = true; }
+  // Runs inside every event pass, as a user's click would between rows.
+  void onPendingEvents(std::function<void()> action) { onPendingEvents_ = std::move(action); }
+
+  const std::vector<Row>& rows() const { return rows_; }
+  const Text& clipboard() const { return clipboard_; }
+  const std::vector<bool>& lockLog() const { return lockLog_; }
+  bool controlsLocked() const { return !lockLog_.empty() && lockLog_.back(); }
+  const std::vector<Message>& messages() const { return messages_; }
+  const std::vector<Text>& openedAddresses() const { return openedAddresses_; }
+  int pendingEventPasses() const { return pendingEventPasses_; }
+
+ private:
+  Text editText_;
+  Text caption_;
+  int selectedRow_ = -1;
+  std::vector<Row> rows_;
+  Text clipboard_;
+  std::vector<bool> lockLog_;
+  std::vector<Message> messages_;
+  std::vector<Text> openedAddresses_;
+  int pendingEventPasses_ = 0;
+  bool closed_ = false;
+  std::function<void()> onPendingEvents_;
+};
+
+}  // namespace postpics

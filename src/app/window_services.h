@@ -1,0 +1,51 @@
+#pragma once
+// What the commands may ask of the main window. Every Text crossing this interface is GBK;
+// only the window itself converts to and from Unicode. Kept free of Qt so the commands run
+// headless (tests, benchmarks) against an in-memory window.
+
+#include "text/text_types.h"
+
+namespace postpics {
+
+enum class MessageIcon {
+  Information = 64,
+  Error = 16,
+};
+
+class WindowServices {
+ public:
+  virtual ~WindowServices() = default;
+
+  // Disables (true) or enables (false) the picture list, the edit box and the button, in that order.
+  virtual void lockControls(bool disabled) = 0;
+
+  virtual Text editText() const = 0;
+  virtual void setCaption(const Text& caption) = 0;
+  virtual Text caption() const = 0;
+
+  // The picture list; rows and columns count from 0.
+  virtual int selectedRow() const = 0;  // -1 when no row is selected
+  virtual int rowCount() const = 0;
+  virtual Text cellText(int row, int column) const = 0;  // empty for a cell that does not exist
+  virtual void setCellText(int row, int column, const Text& text) = 0;
+  virtual int appendRow(const Text& firstColumn) = 0;  // the new row's index
+  virtual void deleteAllRows() = 0;
+
+  // Replaces the clipboard with the text; a clipboard that cannot be opened is left as it was.
+  virtual void putOnClipboard(const Text& text) = 0;
+
+  // Runs the window events already waiting, never waits for new ones.
+  virtual void runPendingEvents() = 0;
+
+  // Shows a box with one OK button and returns when it is dismissed.
+  virtual void messageBox(const Text& text, MessageIcon icon) = 0;
+
+  // Hands an address to the desktop's program for web addresses.
+  virtual void openInShell(const Text& address) = 0;
+
+  // True once the user has closed the window. A long command checks it after every event pass
+  // and stops there, so it never touches controls that are gone.
+  virtual bool windowClosed() const = 0;
+};
+
+}  // namespace postpics
