@@ -1,0 +1,87 @@
+#include "actions/file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <random>
+
+#include "text/codepage.h"
+
+namespace postpics {
+
+namespace {
+
+// Picture files are shared like any file the user saves; the umask narrows this.
+constexpr mode_t kNewFileMode = 0666;
+constexpr mode_t kNewDirectoryMode = 0777;
+// Short and fixed, so a temporary name stays within the name limit whatever the target's length.
+constexpr const char* kTemporaryPrefix = ".postpics-";
+constexpr const char* kTemporarySuffix = ".part";
+// Another save (or a leftover of a crashed one) may hold a name; a fresh random one is tried then.
+constexpr int kTemporaryNameAttempts = 16;
+
+std::string randomHexWord() {
+  static std::mt19937_64 generator{std::random_device{}()};
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(generator()));
+  return hex;
+}
+
+}  // namespace
+
+std::string fileSystemName(const Text& gbkName) {
+  return gbkToUtf8(gbkName);
+}
+
+bool FileSystem::createDirectory(const std::filesystem::path& path) {
+  return ::mkdir(path.c_str(), kNewDirectoryMode) == 0;
+}
+
+bool FileSystem::exists(const std::filesystem::path& path) const {
+  struct stat status;
+  return ::stat(path.c_str(), &status) == 0;
+}
+
+bool FileSystem::writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+  const TemporaryFile temporary = createTemporaryFile(path.parent_path());
+  if (temporary.descriptor < 0) return false;
+  const bool written = writeBytes(temporary.descriptor, bytes) && flushToDisk(temporary.descriptor);
+  // A close that fails can mean the data never reached the disk.
+  const bool closed = ::close(temporary.descriptor) == 0;
+  if (written && closed && renameOver(temporary.path, path)) return true;
+  ::unlink(temporary.path.c_str());
+  return false;
+}
+
+FileSystem::TemporaryFile FileSystem::createTemporaryFile(const std::filesystem::path& folder) {
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    const std::filesystem::path candidate = folder / (kTemporaryPrefix + randomHexWord() + kTemporarySuffix);
+    const int descriptor = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+    if (descriptor >= 0) return {descriptor, candidate};
+    if (errno != EEXIST) break;
+  }
+  return {};
+}
+
+bool FileSystem::writeBytes(int descriptor, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t count = ::write(descriptor, bytes.data(), bytes.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(count));
+  }
+  return true;
+}
+
+bool FileSystem::flushToDisk(int descriptor) {
+  return ::fsync(descriptor) == 0;
+}
+
+bool FileSystem::renameOver(const std::filesystem::path& from, const std::filesystem::path& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+}  // namespace postpics

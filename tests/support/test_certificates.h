@@ -1,0 +1,20 @@
+#pragma once
+// Certificates for the local forum's TLS side, made with the openssl command line the first time
+// they are asked for and kept in a private temporary folder that is removed when the process exits.
+
+#include <string>
+
+namespace postpics::testsupport {
+
+struct ServerCertificate {
+  std::string caFile;           // PEM of the CA that signed the certificate
+  std::string certificateFile;  // PEM, subject alternative names IP:127.0.0.1 and DNS:localhost
+  std::string keyFile;          // PEM, unencrypted
+};
+
+// Signed by the test CA that clients are told to trust.
+const ServerCertificate& trustedServerCertificate();
+// Signed by a second CA that no client is told about.
+const ServerCertificate& untrustedServerCertificate();
+
+}  // namespace postpics::testsupport
