@@ -1,0 +1,12 @@
+#pragma once
+// Hands one listed picture to the browser: its photo page on the forum, or its own address.
+
+#include "app/command_context.h"
+
+namespace postpics {
+
+void previewPicture(CommandContext& context);
+void openRowUrl(CommandContext& context);
+void openInBrowser(WindowServices& window, const Text& address);
+
+}  // namespace postpics

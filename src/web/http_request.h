@@ -1,0 +1,50 @@
+#pragma once
+// The one routine all HTTP and HTTPS traffic goes through. Every call opens its own connection,
+// sends the program's default header lines plus the caller's, reads the whole body and hands
+// back the body, the raw header block, the redirect target and the cookies the response set.
+
+#include <optional>
+
+#include "text/text_types.h"
+
+namespace postpics {
+
+// The caller's variables of one request. Fields marked in/out are rewritten on return; a caller
+// that does not care simply passes a fresh HttpExchange (the temporary it never looks at).
+struct HttpExchange {
+  int method = 0;                // 1 sends POST, anything else GET; a body goes out whenever it is not 0
+  Text postText;                 // the body as text, used only when postBytes is empty
+  Text cookies;                  // in/out: sent as one Cookie line; on return the merged cookies
+  Text newCookies;               // out: the cookies this response set, joined by ";"
+  Text headers;                  // in/out: extra lines joined by CR LF; on return the header text sent
+  Text redirectLocation;         // in/out: the response's Location value, or its whole header block
+  bool noRedirect = false;       // true: the redirect response itself is the answer
+  Bytes postBytes;               // in/out: the body as bytes; filled from postText when empty
+  std::optional<Text> proxy;     // supplied (even empty) selects a proxy session for http:// addresses
+  Text rawHeaders;               // out: the final response's status and header lines, or 5000 spaces
+};
+
+// How the transfer itself went, for callers that must tell a saved picture from a failed one.
+struct TransferOutcome {
+  bool completed = false;  // the whole response arrived (connection, TLS and body all fine)
+  long status = 0;         // the final response's HTTP status; 0 when none arrived
+};
+
+struct HttpResponse {
+  Bytes body;
+  TransferOutcome outcome;
+};
+
+// httpRequest, with the outcome of the transfer beside the body.
+HttpResponse performHttpRequest(const Text& address, HttpExchange& exchange);
+
+Bytes httpRequest(const Text& address, HttpExchange& exchange);
+// Every optional parameter omitted: a GET over a direct connection.
+Bytes httpRequest(const Text& address);
+
+// The body up to its first NUL. Passes every parameter on as supplied, so the request always runs
+// through a proxy session, with an empty proxy server when the caller gave none.
+Text httpGetText(const Text& address, HttpExchange& exchange);
+Text httpGetText(const Text& address);
+
+}  // namespace postpics
