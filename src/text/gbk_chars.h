@@ -22,6 +22,10 @@ inline char foldAsciiCase(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+inline char upperAsciiCase(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 // First place at or after from where needle matches, trying only the character starts of a
 // walk that begins at from (or every byte when stepByChars is false). kNotFound when none.
 std::size_t findFrom(std::string_view haystack, std::string_view needle, std::size_t from, bool ignoreCase,

@@ -99,4 +99,10 @@ Text hexText(int n) {
   return formatted("%X", static_cast<unsigned>(n));
 }
 
+int hexDigitValue(char c) {
+  static constexpr std::string_view kDigits = "0123456789ABCDEF";
+  const std::size_t position = kDigits.find(c);
+  return position == std::string_view::npos ? kNotAHexDigit : static_cast<int>(position);
+}
+
 }  // namespace postpics

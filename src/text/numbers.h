@@ -20,4 +20,9 @@ Text toText(bool b);    // 真 / 假
 
 Text hexText(int n);  // "%X"
 
+// An upper-case hexadecimal digit as 0 to 15. Any other byte (a small letter too: callers upper-case
+// first) counts -2, the value both of our escape readers give a digit they cannot read.
+inline constexpr int kNotAHexDigit = -2;
+int hexDigitValue(char c);
+
 }  // namespace postpics

@@ -61,7 +61,7 @@ Text removeSpaces(const Text& t) {
 }
 
 Text toUpper(const Text& t) {
-  return changeAsciiLetters(t, [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; });
+  return changeAsciiLetters(t, gbk::upperAsciiCase);
 }
 
 Text toLower(const Text& t) {
