@@ -1,0 +1,103 @@
+#include "actions/download_all.h"
+
+#include <cstdlib>
+#include <optional>
+#include <utility>
+
+#include "actions/picture_list.h"
+#include "actions/plain_name.h"
+#include "text/cuts.h"
+#include "text/numbers.h"
+#include "text/rewrite.h"
+#include "web/http_request.h"
+
+namespace postpics {
+
+namespace {
+
+constexpr const char* kSavedMark = "\xA1\xCC";   // "√"
+constexpr const char* kFailedMark = "\xA1\xC1";  // "×"
+// "无法创建文件目录!"
+constexpr const char* kFolderFailedMessage =
+    "\xCE\xDE\xB7\xA8\xB4\xB4\xBD\xA8\xCE\xC4\xBC\xFE\xC4\xBF\xC2\xBC!";
+
+constexpr long kFirstSuccessStatus = 200;
+constexpr long kFirstNonSuccessStatus = 300;
+
+// The folder named by the caption, or nothing when the caption is not one plain folder name: a
+// title such as ".." or "a/b" must not lead the pictures out of the program's folder.
+std::optional<std::filesystem::path> pictureFolder(const Text& caption, const std::filesystem::path& programDirectory) {
+  const std::string name = fileSystemName(caption);
+  if (!isPlainName(name)) return std::nullopt;
+  return programDirectory / name;
+}
+
+// An existing folder (or even a file) of that name is taken as it is; writes into a file fail row
+// by row.
+bool folderReady(FileSystem& fileSystem, const Text& caption, const std::filesystem::path& programDirectory) {
+  const std::optional<std::filesystem::path> folder = pictureFolder(caption, programDirectory);
+  return folder && (fileSystem.createDirectory(*folder) || fileSystem.exists(*folder));
+}
+
+// Where row `number` (counted from 1) is saved, or nothing when its file name is not one plain name.
+std::optional<std::filesystem::path> picturePath(const Text& caption, int number, int totalLength,
+                                                 const Text& address,
+                                                 const std::filesystem::path& programDirectory) {
+  const std::optional<std::filesystem::path> folder = pictureFolder(caption, programDirectory);
+  const Text gbkName = concatText({zeroPad(number, totalLength), "_", rightText(address, kPictureFileNameLength)});
+  const std::string name = fileSystemName(gbkName);
+  if (!folder || !isPlainName(name)) return std::nullopt;
+  return *folder / name;
+}
+
+// The body, only when the whole answer arrived and the server called it a success: an error page
+// or half a picture is no saved picture.
+std::optional<Bytes> fetchPicture(const Text& address) {
+  HttpExchange exchange;  // nothing supplied: a direct GET with the default headers
+  HttpResponse response = performHttpRequest(address, exchange);
+  const long status = response.outcome.status;
+  if (!response.outcome.completed || status < kFirstSuccessStatus || status >= kFirstNonSuccessStatus) {
+    return std::nullopt;
+  }
+  return std::move(response.body);
+}
+
+bool saveRow(CommandContext& context, FileSystem& fileSystem, int row, int totalLength,
+             const std::filesystem::path& programDirectory) {
+  const Text address = context.window.cellText(row, kAddressColumn);
+  const std::optional<Bytes> picture = fetchPicture(address);
+  // The caption is read anew for every row, as the folder is named by whatever it shows.
+  const std::optional<std::filesystem::path> path =
+      picturePath(context.window.caption(), row + 1, totalLength, address, programDirectory);
+  return picture && path && fileSystem.writeFileAtomically(*path, *picture);
+}
+
+}  // namespace
+
+void downloadAll(CommandContext& context, FileSystem& fileSystem, const std::filesystem::path& programDirectory) {
+  WindowServices& window = context.window;
+  window.lockControls(true);
+  if (!folderReady(fileSystem, window.caption(), programDirectory)) {
+    window.messageBox(kFolderFailedMessage, MessageIcon::Error);
+  }
+  const int rowCount = window.rowCount();
+  const int totalLength = textLength(context.post.pictureTotal);
+  for (int row = 0; row < rowCount; ++row) {
+    const bool saved = saveRow(context, fileSystem, row, totalLength, programDirectory);
+    window.setCellText(row, kStatusColumn, saved ? kSavedMark : kFailedMark);
+    window.runPendingEvents();
+    // The controls are gone with the window: nothing is left to mark or unlock.
+    if (window.windowClosed()) return;
+  }
+  window.lockControls(false);
+}
+
+Text zeroPad(int number, int totalLength) {
+  const Text digits = toText(number);
+  // The absolute difference, so a number longer than the total gets zeros too: row 1234 of a
+  // three-digit total is saved as 01234.
+  const int zeros = std::abs(textLength(digits) - totalLength);
+  return repeatText(zeros, "0") + digits;
+}
+
+}  // namespace postpics
