@@ -1,0 +1,195 @@
+#include "web/curl_transfer.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "web/tls_trust.h"
+#include "web/transfer_settings.h"
+
+namespace postpics {
+namespace {
+
+constexpr int kHighestPort = 65535;
+constexpr char kWebProtocols[] = "http,https";
+constexpr char kCrLf[] = "\r\n";  // also the set of bytes that break a line
+// A transfer slower than one byte per second for the idle time has stalled.
+constexpr long kStallBytesPerSecond = 1;
+
+bool curlReady() {
+  static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  return initialised;
+}
+
+bool isHostName(const Text& host) {
+  CURLU* url = curl_url();
+  const bool valid = url != nullptr && curl_url_set(url, CURLUPART_HOST, host.c_str(), 0) == CURLUE_OK;
+  curl_url_cleanup(url);
+  return valid;
+}
+
+// Blanks and control bytes cannot stand in a request line; they go out escaped, a space as %20
+// as it always has.
+Text escapeBlanks(const Text& target) {
+  Text escaped;
+  for (const char c : target) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte > 0x20 && byte != 0x7F) {
+      escaped += c;
+      continue;
+    }
+    char code[4];
+    std::snprintf(code, sizeof code, "%%%02X", byte);
+    escaped += code;
+  }
+  return escaped;
+}
+
+std::optional<std::string> requestUrl(const TransferTarget& target) {
+  if (target.port < 1 || target.port > kHighestPort || !isHostName(target.host)) return std::nullopt;
+  return std::string(target.secure ? "https://" : "http://") + target.host + ":" + std::to_string(target.port) +
+         escapeBlanks(target.path);
+}
+
+// The header lines as libcurl takes them. A line break of any kind ends a line, so no value can
+// smuggle in a line of its own; empty lines would end the header block early and are left out.
+class HeaderLines {
+ public:
+  explicit HeaderLines(std::string_view headers) {
+    while (!headers.empty()) {
+      const std::size_t end = headers.find_first_of(kCrLf);
+      append(std::string(headers.substr(0, end)));
+      headers.remove_prefix(end == std::string_view::npos ? headers.size() : end + 1);
+    }
+    // A body goes out at once rather than after waiting for "100 Continue".
+    append("Expect:");
+  }
+  ~HeaderLines() { curl_slist_free_all(lines_); }
+  HeaderLines(const HeaderLines&) = delete;
+  HeaderLines& operator=(const HeaderLines&) = delete;
+
+  bool complete() const { return complete_; }
+  curl_slist* lines() const { return lines_; }
+
+ private:
+  void append(const std::string& line) {
+    if (line.empty()) return;
+    curl_slist* longer = curl_slist_append(lines_, line.c_str());
+    if (longer == nullptr) complete_ = false;
+    else lines_ = longer;
+  }
+
+  curl_slist* lines_ = nullptr;
+  bool complete_ = true;
+};
+
+// Collects only the final response: a new status line (the next hop of a redirect, or the real
+// answer after "100 Continue") starts the header block and the body afresh.
+struct ResponseCollector {
+  Bytes body;
+  Text headerBlock;
+  bool headerBlockComplete = false;
+
+  void takeHeaderLine(std::string_view line) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    if (line.starts_with("HTTP/")) {
+      body.clear();
+      headerBlock.clear();
+      headerBlockComplete = false;
+    } else if (headerBlockComplete) {
+      return;  // trailers after a chunked body are no part of the block
+    }
+    headerBlock.append(line).append(kCrLf);
+    if (line.empty()) headerBlockComplete = true;
+  }
+};
+
+std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* collector) {
+  static_cast<ResponseCollector*>(collector)->takeHeaderLine(std::string_view(data, size * count));
+  return size * count;
+}
+
+std::size_t onBodyChunk(char* data, std::size_t size, std::size_t count, void* collector) {
+  static_cast<ResponseCollector*>(collector)->body.append(data, size * count);
+  return size * count;
+}
+
+// Applies options one by one and remembers whether libcurl took all of them.
+class Options {
+ public:
+  explicit Options(CURL* handle) : handle_(handle) {}
+  template <typename Value>
+  void set(CURLoption option, Value value) {
+    if (curl_easy_setopt(handle_, option, value) != CURLE_OK) allTaken_ = false;
+  }
+  void require(bool taken) { allTaken_ = allTaken_ && taken; }
+  bool allTaken() const { return allTaken_; }
+
+ private:
+  CURL* handle_;
+  bool allTaken_ = true;
+};
+
+}  // namespace
+
+CurlTransfer::CurlTransfer(const TransferTarget& target) {
+  const std::optional<std::string> url = requestUrl(target);
+  if (!url || !curlReady()) return;
+  handle_ = curl_easy_init();
+  if (handle_ != nullptr && curl_easy_setopt(handle_, CURLOPT_URL, url->c_str()) != CURLE_OK) {
+    curl_easy_cleanup(handle_);
+    handle_ = nullptr;
+  }
+}
+
+CurlTransfer::~CurlTransfer() {
+  curl_easy_cleanup(handle_);
+}
+
+TransferResult CurlTransfer::run(const TransferPlan& plan) {
+  const TransferSettings settings = transferSettings();
+  const HeaderLines headerLines(plan.headers);
+  // A line break in the agent would start a header line of its own.
+  const std::string agent = plan.agent.substr(0, plan.agent.find_first_of(kCrLf));
+  ResponseCollector collector;
+
+  Options options(handle_);
+  options.require(headerLines.complete());
+  options.set(CURLOPT_NOSIGNAL, 1L);
+  options.set(CURLOPT_PROTOCOLS_STR, kWebProtocols);
+  options.set(CURLOPT_REDIR_PROTOCOLS_STR, kWebProtocols);
+  options.set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  options.set(CURLOPT_PATH_AS_IS, 1L);  // the path goes out as the caller wrote it
+  options.set(CURLOPT_USERAGENT, agent.c_str());
+  options.set(CURLOPT_HTTPHEADER, headerLines.lines());
+  options.set(CURLOPT_FOLLOWLOCATION, plan.followRedirects ? 1L : 0L);
+  options.set(CURLOPT_MAXREDIRS, settings.maxRedirects);
+  // An empty proxy and no-proxy list also keep the proxy environment variables out.
+  options.set(CURLOPT_PROXY, plan.httpProxy ? plan.httpProxy->c_str() : "");
+  options.set(CURLOPT_NOPROXY, "");
+  options.set(CURLOPT_CONNECTTIMEOUT, settings.connectTimeoutSeconds);
+  options.set(CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
+  options.set(CURLOPT_LOW_SPEED_TIME, settings.idleTimeoutSeconds);
+  options.set(CURLOPT_HEADERFUNCTION, onHeaderLine);
+  options.set(CURLOPT_HEADERDATA, &collector);
+  options.set(CURLOPT_WRITEFUNCTION, onBodyChunk);
+  options.set(CURLOPT_WRITEDATA, &collector);
+  if (plan.body != nullptr) {
+    options.set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(plan.body->size()));
+    options.set(CURLOPT_POSTFIELDS, plan.body->data());
+    if (plan.verb != "POST") options.set(CURLOPT_CUSTOMREQUEST, plan.verb.c_str());
+  }
+  options.require(trustExtraCaFile(handle_, settings.extraCaFile));
+  if (!options.allTaken()) return {};
+
+  const bool completed = curl_easy_perform(handle_) == CURLE_OK;
+  long status = 0;
+  curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &status);
+  TransferResult result;
+  result.body = std::move(collector.body);
+  if (collector.headerBlockComplete) result.headerBlock = std::move(collector.headerBlock);
+  result.outcome = {completed, status};
+  return result;
+}
+
+}  // namespace postpics

@@ -1,0 +1,56 @@
+#pragma once
+// The one place that speaks libcurl: a single HTTP/1.1 exchange, redirects included, that puts
+// exactly the header lines it is given on the wire (curl adds only Host, and Content-Length for
+// a body) and collects the final response's header block and body.
+
+#include <curl/curl.h>
+
+#include <optional>
+
+#include "text/text_types.h"
+#include "web/http_request.h"
+
+namespace postpics {
+
+struct TransferTarget {
+  bool secure = false;
+  Text host;
+  int port = 0;
+  Text path;  // the request target, query included
+};
+
+struct TransferPlan {
+  Text verb;                      // "GET" or "POST"
+  Text agent;                     // the User-Agent value, unless the header text holds such a line
+  Text headers;                   // lines joined by CR LF, sent in this order
+  const Bytes* body = nullptr;    // sent with its Content-Length; null for none
+  bool followRedirects = true;
+  std::optional<Text> httpProxy;  // the proxy server; none for a direct connection
+};
+
+struct TransferResult {
+  Bytes body;
+  // The final response's status line and header lines, each ended by CR LF, then the empty
+  // line; none when no whole block arrived.
+  std::optional<Text> headerBlock;
+  TransferOutcome outcome;
+};
+
+class CurlTransfer {
+ public:
+  explicit CurlTransfer(const TransferTarget& target);
+  ~CurlTransfer();
+  CurlTransfer(const CurlTransfer&) = delete;
+  CurlTransfer& operator=(const CurlTransfer&) = delete;
+
+  // False when no request can even be set up: no libcurl handle, a host that is no host name,
+  // or a port outside 1..65535.
+  bool isOpen() const { return handle_ != nullptr; }
+  // Runs the exchange once; only on an open transfer.
+  TransferResult run(const TransferPlan& plan);
+
+ private:
+  CURL* handle_ = nullptr;
+};
+
+}  // namespace postpics
