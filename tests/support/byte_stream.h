@@ -18,6 +18,9 @@ class ByteStream {
   virtual bool write(std::string_view bytes) = 0;
   // Ends the exchange cleanly, so the peer reads everything sent and then a proper end.
   virtual void finish() = 0;
+  // Ends the connection without the proper end of the protocol (no TLS close_notify), as a
+  // forum whose connection breaks would.
+  virtual void cut() = 0;
   // Stays silent until the peer goes away or the server stops; what the peer sends is dropped.
   virtual void idleUntilClosed() = 0;
 };

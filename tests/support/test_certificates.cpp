@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 // Long enough for any test run, short enough that a leaked key is worthless.
 constexpr const char* kValidDays = "30";
 
-// Runs the openssl command line with these arguments, its output silenced; throws when it fails.
-void runOpenssl(std::vector<std::string> arguments) {
+// Runs the openssl command line with these arguments, its output silenced; whether it succeeded.
+bool opensslSucceeds(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), "openssl");
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -35,11 +35,14 @@ void runOpenssl(std::vector<std::string> arguments) {
   const int spawned = posix_spawnp(&pid, "openssl", &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   int status = 0;
-  if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::string command;
-    for (const std::string& argument : arguments) command += argument + " ";
-    throw std::runtime_error("test certificate: failed to run " + command);
-  }
+  return spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void runOpenssl(std::vector<std::string> arguments) {
+  if (opensslSucceeds(arguments)) return;
+  std::string command = "openssl";
+  for (const std::string& argument : arguments) command += " " + argument;
+  throw std::runtime_error("test certificate: failed to run " + command);
 }
 
 void writeFile(const fs::path& path, const std::string& content) {
@@ -66,14 +69,17 @@ std::vector<std::string> newEcKey(const fs::path& keyFile) {
   return {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", keyFile};
 }
 
+ServerCertificate certificateFiles(const fs::path& folder, const std::string& name) {
+  return {folder / (name + "-ca.pem"), folder / (name + "-server.pem"), folder / (name + "-server.key")};
+}
+
 ServerCertificate makeCertificate(const fs::path& folder, const std::string& name) {
   const fs::path caKey = folder / (name + "-ca.key");
   const fs::path caConfig = folder / (name + "-ca.cnf");
   const fs::path request = folder / (name + "-server.csr");
   const fs::path serverConfig = folder / (name + "-server.cnf");
   const fs::path serverExtensions = folder / (name + "-server.ext");
-  ServerCertificate made{folder / (name + "-ca.pem"), folder / (name + "-server.pem"),
-                         folder / (name + "-server.key")};
+  ServerCertificate made = certificateFiles(folder, name);
 
   writeFile(caConfig, requestConfig("postpics " + name + " test CA", kCaExtensions));
   writeFile(serverConfig, requestConfig("localhost", ""));
@@ -136,5 +142,16 @@ const CertificateFolder& certificateFolder() {
 const ServerCertificate& trustedServerCertificate() { return certificateFolder().trusted(); }
 
 const ServerCertificate& untrustedServerCertificate() { return certificateFolder().untrusted(); }
+
+ServerCertificate keptServerCertificate(const std::string& folder) {
+  // A day of margin: a demo started today still runs tomorrow.
+  constexpr const char* kSecondsLeft = "86400";
+  fs::create_directories(folder);
+  const fs::path path = fs::absolute(folder);
+  ServerCertificate kept = certificateFiles(path, "forum");
+  const bool stillUsable = fs::exists(kept.caFile) && fs::exists(kept.keyFile) &&
+                           opensslSucceeds({"x509", "-noout", "-checkend", kSecondsLeft, "-in", kept.certificateFile});
+  return stillUsable ? kept : makeCertificate(path, "forum");
+}
 
 }  // namespace postpics::testsupport

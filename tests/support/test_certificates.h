@@ -1,6 +1,5 @@
 #pragma once
-// Certificates for the local forum's TLS side, made with the openssl command line the first time
-// they are asked for and kept in a private temporary folder that is removed when the process exits.
+// Certificates for the local forum's TLS side, made with the openssl command line.
 
 #include <string>
 
@@ -12,9 +11,15 @@ struct ServerCertificate {
   std::string keyFile;          // PEM, unencrypted
 };
 
+// Made the first time they are asked for, in a private temporary folder that is removed when
+// the process exits.
 // Signed by the test CA that clients are told to trust.
 const ServerCertificate& trustedServerCertificate();
 // Signed by a second CA that no client is told about.
 const ServerCertificate& untrustedServerCertificate();
+
+// A trusted set kept in folder (created if missing) across runs, so a build can name its CA
+// file before any server runs. Reused while it stays valid for another day, made anew otherwise.
+ServerCertificate keptServerCertificate(const std::string& folder);
 
 }  // namespace postpics::testsupport
