@@ -70,8 +70,7 @@ struct ForumServer::Impl {
   };
 
   explicit Impl(const ServerOptions& options)
-      : certificate(options.certificate ? *options.certificate : trustedServerCertificate()),
-        tls(certificate),
+      : tls(options.certificate ? *options.certificate : trustedServerCertificate()),
         listenFd(listenOnLoopback(options.port)),
         port(boundPort(listenFd)) {
     ignoreBrokenPipes();
@@ -156,7 +155,6 @@ struct ForumServer::Impl {
     }
   }
 
-  const ServerCertificate certificate;
   const TlsContext tls;
   StopSignal stop;
   const int listenFd;
@@ -184,7 +182,7 @@ std::string ForumServer::httpUrl(std::string_view target) const { return "http:/
 
 std::string ForumServer::httpsUrl(std::string_view target) const { return "https://" + host() + std::string(target); }
 
-const std::string& ForumServer::caFile() const { return impl_->certificate.caFile; }
+const std::string& ForumServer::caFile() { return trustedServerCertificate().caFile; }
 
 void ForumServer::handle(std::string path, Handler handler) {
   std::lock_guard lock(impl_->mutex);

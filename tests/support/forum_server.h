@@ -35,8 +35,9 @@ class ForumServer {
   std::string host() const;                             // "127.0.0.1:<port>", the forum host for both schemes
   std::string httpUrl(std::string_view target) const;   // "http://127.0.0.1:<port>" + target
   std::string httpsUrl(std::string_view target) const;  // "https://127.0.0.1:<port>" + target
-  // PEM file of the CA that signed the certificate this server presents.
-  const std::string& caFile() const;
+  // PEM file of the test CA that clients are told to trust: it signed trustedServerCertificate(),
+  // the certificate every server presents unless its options name another.
+  static const std::string& caFile();
 
   // Answers requests whose path (before '?') equals path; a later call for the same path
   // replaces the handler. Unregistered paths get 404.
