@@ -21,18 +21,30 @@ using ConverterHandle = std::unique_ptr<UConverter, ConverterCloser>;
 
 enum class Charset : std::size_t {
   Utf8,
+  Cesu8,
   Gbk,          // characters GBK lacks become "?"
   GbkStopping,  // conversion stops at the first character GBK lacks
   Count
 };
 
+const char* converterName(Charset charset) {
+  switch (charset) {
+    case Charset::Utf8:
+      return "UTF-8";
+    case Charset::Cesu8:
+      return "CESU-8";
+    default:
+      // Microsoft's table (euro sign at 0x80); ICU warns that the alias is ambiguous, which is
+      // only a warning.
+      return "windows-936";
+  }
+}
+
 ConverterHandle openConverter(Charset charset) {
   UErrorCode status = U_ZERO_ERROR;
-  // "windows-936" is Microsoft's table (euro sign at 0x80); ICU warns that the alias is ambiguous,
-  // which is only a warning.
-  ConverterHandle converter(ucnv_open(charset == Charset::Utf8 ? "UTF-8" : "windows-936", &status));
+  ConverterHandle converter(ucnv_open(converterName(charset), &status));
   if (U_FAILURE(status)) return nullptr;
-  if (charset == Charset::Utf8) return converter;
+  if (charset == Charset::Utf8 || charset == Charset::Cesu8) return converter;
   ucnv_setSubstChars(converter.get(), "?", 1, &status);
   if (charset == Charset::GbkStopping) {
     ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
@@ -58,6 +70,8 @@ UConverter* converterForCodePage(int codePage) {
   switch (codePage) {
     case kCodePageUtf8:
       return converter(Charset::Utf8);
+    case kCodePageCesu8:
+      return converter(Charset::Cesu8);
     case kCodePageGbk:
     case kCodePageAnsi:
       return converter(Charset::Gbk);

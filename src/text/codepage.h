@@ -9,6 +9,9 @@ namespace postpics {
 inline constexpr int kCodePageAnsi = 0;  // the ANSI code page, which is GBK here
 inline constexpr int kCodePageGbk = 936;
 inline constexpr int kCodePageUtf8 = 65001;
+// The script engine's own encoding: UTF-8 except that a character beyond U+FFFF is written as its
+// two surrogates, three bytes each. No Windows code page has a number for it; this one is ours.
+inline constexpr int kCodePageCesu8 = -8;
 
 Text utf8ToGbk(const Bytes& utf8);
 // Ends right before the first character GBK lacks.

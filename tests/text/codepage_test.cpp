@@ -11,6 +11,7 @@ using namespace std::string_literals;
 const Bytes kUtf8Zhong = "\xE4\xB8\xAD";   // 中
 const Bytes kUtf8Wen = "\xE6\x96\x87";     // 文
 const Bytes kUtf8Emoji = "\xF0\x9F\x98\x80";  // U+1F600, which GBK lacks
+const Bytes kCesu8Emoji = "\xED\xA0\xBD\xED\xB8\x80";  // the same as two surrogates
 const Bytes kUtf8Hangul = "\xEA\xB0\x80";  // U+AC00, a BMP character GBK lacks
 const Bytes kUtf8Euro = "\xE2\x82\xAC";
 const Text kGbkZhong = "\xD6\xD0";  // 中
@@ -112,6 +113,8 @@ TEST(TextCodePage, MultiByteToUtf16EndsWithOneZeroUnit) {
       {"GBK 0x80 is the euro sign", "\x80", kCodePageGbk, "\xAC\x20\0\0"s},
       {"ASCII", "ab", kCodePageGbk, "a\0b\0\0\0"s},
       {"the Text ends at its first NUL", "a\0b"s, kCodePageUtf8, "a\0\0\0"s},
+      {"CESU-8 surrogates make a pair", kCesu8Emoji, kCodePageCesu8, "\x3D\xD8\x00\xDE\0\0"s},
+      {"CESU-8 lone surrogate is U+FFFD", "\xED\xA0\xBD" "a", kCodePageCesu8, "\xFD\xFF" "a\0\0\0"s},
       {"empty Text gives empty Bytes", "", kCodePageGbk, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(multiByteToUtf16(c.text, c.codePage), c.expected) << c.name;
@@ -133,6 +136,8 @@ TEST(TextCodePage, Utf16ToMultiByteStopsAtTheFirstZeroUnit) {
       {"without a zero unit", "a\0b\0"s, kCodePageUtf8, "ab"},
       {"GBK lacks the character", "\x00\xAC" "a\0"s, kCodePageGbk, "?a"},
       {"surrogate pair to UTF-8", "\x3D\xD8\x00\xDE"s, kCodePageUtf8, kUtf8Emoji},
+      {"surrogate pair to CESU-8", "\x3D\xD8\x00\xDE"s, kCodePageCesu8, kCesu8Emoji},
+      {"BMP character to CESU-8", "\x2D\x4E"s, kCodePageCesu8, kUtf8Zhong},
       {"empty", "", kCodePageGbk, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(utf16ToMultiByte(c.utf16, c.codePage), c.expected) << c.name;

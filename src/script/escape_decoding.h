@@ -1,0 +1,22 @@
+#pragma once
+// Decoding the \u escapes of names embedded in a page (\u5c0f) into GBK Text.
+
+#include <cstdint>
+#include <functional>
+
+#include "text/text_types.h"
+
+namespace postpics {
+
+// Runs the text through the script's unescape and falls back on manualUnescape when the script
+// yields nothing. pendingEvents runs once per byte position of the manual decoding.
+Text unescapeText(const Text& text, const std::function<void()>& pendingEvents = {});
+
+// Keeps only what the %uXXXX and %XX escapes stand for (and "%" for one it cannot read); every
+// other byte adds nothing. pendingEvents runs once per byte position.
+Text manualUnescape(const Text& text, const std::function<void()>& pendingEvents = {});
+
+// Upper-cased digits read base 16; a byte that is no digit counts -2 (G1 gives -31).
+std::int64_t hexToInt(const Text& digits);
+
+}  // namespace postpics

@@ -1,0 +1,101 @@
+#include "script/escape_decoding.h"
+
+#include <gtest/gtest.h>
+
+#include "script/engine_creation_failure.h"
+
+namespace postpics {
+namespace {
+
+const Text kGbkZhong = "\xD6\xD0";     // 中
+const Text kGbkZhongWen = "\xD6\xD0\xCE\xC4";  // 中文
+
+struct Case {
+  const char* name;
+  Text text;
+  Text expected;
+};
+
+TEST(ScriptUnescapeText, DecodesThroughTheScript) {
+  const Case cases[] = {
+      {"two escapes", "\\u4e2d\\u6587", kGbkZhongWen},
+      {"plain text is kept", "abc", "abc"},
+      {"apostrophe round-trips", "it's", "it's"},
+      // A1 AF is the right single quotation mark, which comes back as an apostrophe.
+      {"a quotation mark comes back as an apostrophe", "it\xA1\xAFs", "it's"},
+      {"CR LF survives", "a\r\nb", "a\r\nb"},
+      {"a literal {$} becomes CR LF", "a{$}b", "a\r\nb"},
+      {"a leading CR is dropped", "\rab", "ab"},
+      {"a CR before CR LF is dropped", "\r\r\nab", "\r\nab"},
+      {"%XX decodes too", "%41%42", "AB"},
+      {"unescape decodes what the manual reading cannot", "%u00e9", "\xA8\xA6"},
+      {"an emoji comes back as ?", "\\ud83d\\ude00", "?"},
+      {"the literal resolves its own escapes", "a\\/b", "a/b"},
+      {"capital \\U is no escape", "\\U4e2d", "U4e2d"},
+      // The script fails on these and the manual result stands.
+      {"a lone line feed", "\\u4e2d\nx", kGbkZhong},
+      {"a backslash at the very end", "\\u4e2d\\", kGbkZhong},
+      {"empty", "", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(unescapeText(c.text), c.expected) << c.name;
+}
+
+TEST(ScriptUnescapeText, FallsBackOnTheManualResultWithoutAnEngine) {
+  const ScopedEngineCreationFailure failure;
+  const Case cases[] = {
+      {"two escapes", "\\u4e2d\\u6587", kGbkZhongWen},
+      {"plain text is lost", "abc", ""},
+      {"only the escape is kept", "it's \\u4e2d", kGbkZhong},
+      {"a CR LF is lost with the plain text", "\\u4e2d\r\n\\u6587", kGbkZhongWen},
+      {"an escape the manual reading cannot read", "%u00e9", "%"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(unescapeText(c.text), c.expected) << c.name;
+}
+
+TEST(ScriptUnescapeText, LetsPendingEventsRunOncePerPositionWithOrWithoutAnEngine) {
+  // "ab\r\ncd" is decoded as "ab{$}cd": seven positions.
+  int calls = 0;
+  unescapeText("ab\r\ncd", [&calls] { ++calls; });
+  EXPECT_EQ(calls, 7);
+  const ScopedEngineCreationFailure failure;
+  calls = 0;
+  unescapeText("ab\r\ncd", [&calls] { ++calls; });
+  EXPECT_EQ(calls, 7);
+}
+
+TEST(ScriptManualUnescape, KeepsOnlyWhatTheEscapesStandFor) {
+  const Case cases[] = {
+      {"two unit escapes", "%u4e2d%u6587", kGbkZhongWen},
+      {"upper-case digits", "%u4E2D", kGbkZhong},
+      {"digits reading 0 in decimal give %", "%u00e9", "%"},
+      {"full-width comma reads 0 too", "%uFF0C", "%"},
+      {"digits reading 41 in decimal are decoded", "%u0041", "A"},
+      {"byte escape", "%41", "A"},
+      {"byte escape cut short at the end", "x%4", "%"},
+      {"a lone %", "%", "%"},
+      {"a % inside an escape is read again", "%u%410", "%A"},
+      {"plain text adds nothing", "plain text", ""},
+      {"empty", "", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(manualUnescape(c.text), c.expected) << c.name;
+}
+
+TEST(ScriptManualUnescape, LetsPendingEventsRunOncePerPosition) {
+  int calls = 0;
+  manualUnescape("%41xyz", [&calls] { ++calls; });
+  EXPECT_EQ(calls, 6);
+}
+
+TEST(ScriptHexToInt, ReadsUpperCasedDigitsWithMinusTwoForOthers) {
+  struct HexCase {
+    Text digits;
+    std::int64_t expected;
+  };
+  const HexCase cases[] = {
+      {"4e2d", 20013}, {"4E2D", 20013}, {"", 0}, {"G1", -31}, {"ffff", 65535}, {"0041", 65}, {"z", -2},
+  };
+  for (const HexCase& c : cases) EXPECT_EQ(hexToInt(c.digits), c.expected) << c.digits;
+}
+
+}  // namespace
+}  // namespace postpics
