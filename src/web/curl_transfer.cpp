@@ -83,8 +83,8 @@ class HeaderLines {
   bool complete_ = true;
 };
 
-// Collects only the final response: a new status line (the next hop of a redirect, or the real
-// answer after "100 Continue") starts the header block and the body afresh.
+// Keeps only the final response's header block: a new status line (the next hop of a redirect,
+// or the real answer after "100 Continue") starts it afresh. libcurl hands over the final body only.
 struct ResponseCollector {
   Bytes body;
   Text headerBlock;
@@ -93,7 +93,6 @@ struct ResponseCollector {
   void takeHeaderLine(std::string_view line) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     if (line.starts_with("HTTP/")) {
-      body.clear();
       headerBlock.clear();
       headerBlockComplete = false;
     } else if (headerBlockComplete) {

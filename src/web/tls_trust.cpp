@@ -20,8 +20,8 @@ CURLcode addCaFileToStore(CURL*, void* sslContext, void* caFile) {
 
 bool trustExtraCaFile(CURL* handle, const std::string& caFile) {
   if (caFile.empty()) return true;
-  // A cached store would be swapped in after the callback has added to the connection's own
-  // one, losing the extra certificates.
+  // Some libcurl versions swap a cached store in after the callback has filled the connection's
+  // own one, which would lose the extra certificates; without the cache every connection loads afresh.
   return curl_easy_setopt(handle, CURLOPT_CA_CACHE_TIMEOUT, 0L) == CURLE_OK &&
          curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, addCaFileToStore) == CURLE_OK &&
          curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, &caFile) == CURLE_OK;
