@@ -114,7 +114,8 @@ TEST(TextCodePage, MultiByteToUtf16EndsWithOneZeroUnit) {
       {"ASCII", "ab", kCodePageGbk, "a\0b\0\0\0"s},
       {"the Text ends at its first NUL", "a\0b"s, kCodePageUtf8, "a\0\0\0"s},
       {"CESU-8 surrogates make a pair", kCesu8Emoji, kCodePageCesu8, "\x3D\xD8\x00\xDE\0\0"s},
-      {"CESU-8 lone surrogate is U+FFFD", "\xED\xA0\xBD" "a", kCodePageCesu8, "\xFD\xFF" "a\0\0\0"s},
+      // GBK turns such a unit into "?" afterwards.
+      {"CESU-8 lone surrogate stays a lone unit", "\xED\xA0\xBD" "a", kCodePageCesu8, "\x3D\xD8" "a\0\0\0"s},
       {"empty Text gives empty Bytes", "", kCodePageGbk, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(multiByteToUtf16(c.text, c.codePage), c.expected) << c.name;
