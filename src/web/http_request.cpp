@@ -19,7 +19,8 @@ TransferTarget targetOf(const Text& address) {
 
 // proxy is the one parameter whose being supplied matters: supplied, even empty, it selects a
 // proxy session, which sends http:// addresses through that server (an empty server: directly)
-// and https:// addresses directly.
+// and https:// addresses directly. The choice is made for the address asked for; the hops of a
+// redirect keep it.
 HttpResponse performWithProxy(const Text& address, HttpExchange& exchange, const std::optional<Text>& proxy) {
   const TransferTarget target = targetOf(address);
   CurlTransfer transfer(target);

@@ -1,5 +1,7 @@
 // What a request puts on the wire and what the caller gets back from a well-behaved server.
 
+#include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,17 @@ TEST_F(HttpRequestWire, AnAddressWithoutSchemeGoesOverHttpAndIsTheRefererUnchang
   EXPECT_FALSE(request.tls);
   EXPECT_EQ(request.requestLine, "GET /p/1 HTTP/1.1");
   EXPECT_EQ(request.header("Referer"), address);
+}
+
+TEST(HttpRequestPort, AColonWithoutDigitsConnectsToTheSchemesOwnPort) {
+  std::unique_ptr<testsupport::ForumServer> onPort80;
+  try {
+    onPort80 = std::make_unique<testsupport::ForumServer>(testsupport::ServerOptions{.port = 80});
+  } catch (const std::exception& e) {
+    GTEST_SKIP() << "port 80 is not free here: " << e.what();
+  }
+  onPort80->handle("/x", [](const RecordedRequest&) { return Reply::text("on 80"); });
+  EXPECT_EQ(httpRequest("http://127.0.0.1:/x"), "on 80");
 }
 
 TEST_F(HttpRequestWire, ThePathGoesOutAsWrittenWithBlanksEscaped) {
