@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "script/engine_creation_failure.h"
+#include "text/conversion_table.h"
 
 namespace postpics {
 namespace {
@@ -10,14 +11,17 @@ namespace {
 const Text kGbkZhong = "\xD6\xD0";     // 中
 const Text kGbkZhongWen = "\xD6\xD0\xCE\xC4";  // 中文
 
-struct Case {
-  const char* name;
-  Text text;
-  Text expected;
-};
+// unescapeText and manualUnescape without their pending events.
+Text unescaped(const Text& text) {
+  return unescapeText(text);
+}
+
+Text manuallyUnescaped(const Text& text) {
+  return manualUnescape(text);
+}
 
 TEST(ScriptUnescapeText, DecodesThroughTheScript) {
-  const Case cases[] = {
+  tables::expectConversions(unescaped, {
       {"two escapes", "\\u4e2d\\u6587", kGbkZhongWen},
       {"plain text is kept", "abc", "abc"},
       {"apostrophe round-trips", "it's", "it's"},
@@ -36,20 +40,18 @@ TEST(ScriptUnescapeText, DecodesThroughTheScript) {
       {"a lone line feed", "\\u4e2d\nx", kGbkZhong},
       {"a backslash at the very end", "\\u4e2d\\", kGbkZhong},
       {"empty", "", ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(unescapeText(c.text), c.expected) << c.name;
+  });
 }
 
 TEST(ScriptUnescapeText, FallsBackOnTheManualResultWithoutAnEngine) {
   const ScopedEngineCreationFailure failure;
-  const Case cases[] = {
+  tables::expectConversions(unescaped, {
       {"two escapes", "\\u4e2d\\u6587", kGbkZhongWen},
       {"plain text is lost", "abc", ""},
       {"only the escape is kept", "it's \\u4e2d", kGbkZhong},
       {"a CR LF is lost with the plain text", "\\u4e2d\r\n\\u6587", kGbkZhongWen},
       {"an escape the manual reading cannot read", "%u00e9", "%"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(unescapeText(c.text), c.expected) << c.name;
+  });
 }
 
 TEST(ScriptUnescapeText, LetsPendingEventsRunOncePerPositionWithOrWithoutAnEngine) {
@@ -64,7 +66,7 @@ TEST(ScriptUnescapeText, LetsPendingEventsRunOncePerPositionWithOrWithoutAnEngin
 }
 
 TEST(ScriptManualUnescape, KeepsOnlyWhatTheEscapesStandFor) {
-  const Case cases[] = {
+  tables::expectConversions(manuallyUnescaped, {
       {"two unit escapes", "%u4e2d%u6587", kGbkZhongWen},
       {"upper-case digits", "%u4E2D", kGbkZhong},
       {"digits reading 0 in decimal give %", "%u00e9", "%"},
@@ -76,8 +78,7 @@ TEST(ScriptManualUnescape, KeepsOnlyWhatTheEscapesStandFor) {
       {"a % inside an escape is read again", "%u%410", "%A"},
       {"plain text adds nothing", "plain text", ""},
       {"empty", "", ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(manualUnescape(c.text), c.expected) << c.name;
+  });
 }
 
 TEST(ScriptManualUnescape, LetsPendingEventsRunOncePerPosition) {

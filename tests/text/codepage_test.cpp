@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "text/conversion_table.h"
+
 namespace postpics {
 namespace {
 
@@ -17,8 +19,6 @@ const Bytes kUtf8Euro = "\xE2\x82\xAC";
 const Text kGbkZhong = "\xD6\xD0";  // 中
 const Text kGbkWen = "\xCE\xC4";    // 文
 const Text kGbkEAcute = "\xA8\xA6";  // é
-
-using ToGbk = Text (*)(const Bytes&);
 
 struct ToGbkCase {
   const char* name;
@@ -60,12 +60,7 @@ TEST(TextCodePage, OnlyUtf8ToGbkComposesABaseLetterAndACombiningMark) {
 }
 
 TEST(TextCodePage, Utf16ToGbk) {
-  struct Case {
-    const char* name;
-    Bytes utf16;
-    Text expected;
-  };
-  const Case cases[] = {
+  tables::expectConversions(utf16ToGbk, {
       {"one unit and three zero units", "\x2D\x4E\0\0\0\0\0\0"s, kGbkZhong},
       {"a zero unit ends the Text", "a\0\0\0b\0"s, "a"},
       {"odd last byte is no unit", "a\0b"s, "a"},
@@ -79,24 +74,17 @@ TEST(TextCodePage, Utf16ToGbk) {
       {"compatibility ideograph keeps its own code", "\x2C\xF9"s, "\xFD\x9C"},
       {"surrogate pair GBK lacks", "\x3D\xD8\x00\xDE"s, "?"},
       {"lone surrogate", "\x3D\xD8" "a\0"s, "?a"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(utf16ToGbk(c.utf16), c.expected) << c.name;
+  });
 }
 
 TEST(TextCodePage, Utf8ToUtf16GivesExactlyTheUnitsOfItsInput) {
-  struct Case {
-    const char* name;
-    Bytes utf8;
-    Bytes expected;
-  };
-  const Case cases[] = {
+  tables::expectConversions(utf8ToUtf16, {
       {"Chinese character", kUtf8Zhong, "\x2D\x4E"},
       {"NUL stays a zero unit", "a\0b"s, "a\0\0\0b\0"s},
       {"emoji is a surrogate pair", kUtf8Emoji, "\x3D\xD8\x00\xDE"s},
       {"lone continuation byte is U+FFFD", "\x80", "\xFD\xFF"},
       {"empty", "", ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(utf8ToUtf16(c.utf8), c.expected) << c.name;
+  });
 }
 
 TEST(TextCodePage, MultiByteToUtf16EndsWithOneZeroUnit) {
@@ -146,19 +134,13 @@ TEST(TextCodePage, Utf16ToMultiByteStopsAtTheFirstZeroUnit) {
 }
 
 TEST(TextCodePage, GbkToUtf8) {
-  struct Case {
-    const char* name;
-    Text gbk;
-    Text expected;
-  };
-  const Case cases[] = {
+  tables::expectConversions(gbkToUtf8, {
       {"two Chinese characters", kGbkZhong + kGbkWen, kUtf8Zhong + kUtf8Wen},
       {"ASCII unchanged", "a b/c-1.x_y", "a b/c-1.x_y"},
       {"euro sign", "\x80", kUtf8Euro},
       {"empty", "", ""},
       {"lone lead byte at the end keeps what came before", "ab\x81", "ab\xEF\xBF\xBD"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(gbkToUtf8(c.gbk), c.expected) << c.name;
+  });
 }
 
 }  // namespace

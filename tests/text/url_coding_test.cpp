@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "text/codepage.h"
+#include "text/conversion_table.h"
 
 namespace postpics {
 namespace {
@@ -35,12 +36,7 @@ TEST(TextUrlCoding, UrlEncodeEscapesEveryByteButTheSafeOnesWhenAsked) {
 }
 
 TEST(TextUrlCoding, UrlDecodeReadsTheAnswerAsUtf8OnlyWhenItHoldsPercentE) {
-  struct Case {
-    const char* name;
-    Text text;
-    Text expected;
-  };
-  const Case cases[] = {
+  tables::expectConversions(urlDecode, {
       {"upper-case escapes", "%E4%B8%AD", kGbkZhong},
       {"lower-case escapes", "%e4%b8%ad", kGbkZhong},
       {"GBK escapes without %E stay GBK", "%D6%D0", kGbkZhong},
@@ -52,8 +48,7 @@ TEST(TextUrlCoding, UrlDecodeReadsTheAnswerAsUtf8OnlyWhenItHoldsPercentE) {
       {"%00 cuts the answer", "ab%00cd", "ab"},
       {"a plus is never a space", "a+b%20c", "a+b c"},
       {"empty", "", ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(urlDecode(c.text), c.expected) << c.name;
+  });
 }
 
 TEST(TextUrlCoding, UrlDecodeKeepsTheTailOfAnAnswerWithACharacterGbkLacks) {
@@ -65,12 +60,7 @@ TEST(TextUrlCoding, UrlDecodeKeepsTheTailOfAnAnswerWithACharacterGbkLacks) {
 }
 
 TEST(TextUrlCoding, PercentDecodeRawDecodesEveryEscapeWithArithmeticDigits) {
-  struct Case {
-    const char* name;
-    Text text;
-    Text expected;
-  };
-  const Case cases[] = {
+  tables::expectConversions(percentDecodeRaw, {
       {"two escapes", "%41%62", "Ab"},
       {"UTF-8 bytes stay bytes", "%E4%B8%AD", "\xE4\xB8\xAD"},
       {"GBK passes byte by byte", kGbkZhong + "%41", kGbkZhong + "A"},
@@ -81,8 +71,7 @@ TEST(TextUrlCoding, PercentDecodeRawDecodesEveryEscapeWithArithmeticDigits) {
       {"space counts 240", "% 1", "\x01"},
       {"a plus stays", "a+b", "a+b"},
       {"empty", "", ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(percentDecodeRaw(c.text), c.expected) << c.name;
+  });
 }
 
 TEST(TextUrlCoding, HexPairValueGivesEveryByteAValue) {
