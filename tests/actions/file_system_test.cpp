@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -11,11 +12,7 @@
 namespace postpics {
 namespace {
 
-using fixtures::entriesBelow;
-using fixtures::FailingFileSystem;
-using fixtures::readFile;
-using fixtures::ScratchDirectory;
-using fixtures::writeFile;
+using namespace fixtures;
 
 const std::string kEarlierPicture("\x89PNG\r\n\x1A\n\0earlier", 16);
 const std::string kNewPicture("\xFF\xD8\xFF\xE0\0new picture\xFF\xD9", 18);
@@ -58,6 +55,9 @@ struct FailingStepCase {
   const char* name;
   FailingFileSystem::Step step;
 };
+
+// Failures name the case, not its bytes.
+void PrintTo(const FailingStepCase& c, std::ostream* out) { *out << c.name; }
 
 class FailedSaveTest : public FileSystemTest, public ::testing::WithParamInterface<FailingStepCase> {};
 
