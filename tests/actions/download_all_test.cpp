@@ -225,6 +225,19 @@ TEST_F(DownloadAllTest, ClosingTheWindowStopsTheDownloadWithoutTouchingTheWindow
   EXPECT_EQ(window.lockLog(), std::vector<bool>{true});
 }
 
+TEST_F(DownloadAllTest, CaptionIsReadAgainForEveryRow) {
+  std::filesystem::create_directory(program / "renamed");
+  addServedPicture(1);
+  addServedPicture(2);
+  window.onPendingEvents([&] { window.setCaption("renamed"); });
+
+  run();
+
+  EXPECT_EQ(marks(), (std::vector<Text>{kSaved, kSaved}));
+  EXPECT_EQ(entriesBelow(folder()), std::set<std::string>{savedName("01", 1)});
+  EXPECT_EQ(entriesBelow(program / "renamed"), std::set<std::string>{savedName("02", 2)});
+}
+
 TEST_F(DownloadAllTest, AddressWithoutPictureIsMarkedFailed) {
   addRow("0");
 
