@@ -36,6 +36,10 @@ Text restored(const Text& text) {
 }
 
 Text unescapedByScript(const Text& preparedText) {
+  // An apostrophe is left only where the GBK walk took it for the trail byte of a malformed
+  // character ("\x81'"). The engine reads that lead byte as a character of its own, so the
+  // apostrophe would end the literal and the rest of a page's text would run as script.
+  if (preparedText.find('\'') != Text::npos) return Text();
   ScriptEngine engine;
   engine.executeStatement("function xx(){var x='" + preparedText + "';return unescape(x);}");
   return engine.run("xx");

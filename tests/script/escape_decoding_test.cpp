@@ -39,6 +39,10 @@ TEST(ScriptUnescapeText, DecodesThroughTheScript) {
       // The script fails on these and the manual result stands.
       {"a lone line feed", "\\u4e2d\nx", kGbkZhong},
       {"a backslash at the very end", "\\u4e2d\\", kGbkZhong},
+      // The character walk takes the apostrophe for a trail byte, the engine does not: run as
+      // script, the rest of the text would define its own xx and answer "x".
+      {"an apostrophe after a malformed lead byte", "\\u4e2d\x81';}function xx(){return \"x\"}//", kGbkZhong},
+      {"an apostrophe after the euro byte", "\\u4e2d\x80';}function xx(){return \"x\"}//", kGbkZhong},
       {"empty", "", ""},
   });
 }
