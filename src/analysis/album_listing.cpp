@@ -1,0 +1,81 @@
+#include "analysis/album_listing.h"
+
+#include <unordered_set>
+
+#include "actions/picture_list.h"
+#include "analysis/json_document.h"
+#include "analysis/json_text.h"
+#include "script/script_engine.h"
+#include "text/cuts.h"
+#include "text/markers.h"
+#include "text/numbers.h"
+#include "text/url_coding.h"
+#include "web/http_request.h"
+
+namespace postpics {
+
+namespace {
+
+// The picture list keeps the last 83 bytes of every address: the "/item/" prefix, the 40-byte
+// picture id and the extension. Saving and preview cut their pieces out of exactly this form.
+constexpr int kPictureAddressLength = 83;
+
+const Text kFirstPictureId = "0";  // asks the album for the thread's first pictures
+
+Text albumRequestAddress(const Text& forumHost, const Text& encodedForumName, const Text& threadId,
+                         const Text& pictureId) {
+  return "https://" + forumHost + "/mo/q/album?word=" + encodedForumName + "&tid=" + threadId +
+         "&pic_id=" + pictureId +
+         "&see_lz=0&direction=0&around=10&img_width=263&img_height=2000&img_quality=100&_=" +
+         currentTimeMillis();
+}
+
+Text pictureAddress(const json_object* images, std::size_t index) {
+  return rightText(jsonText(jsonMember(jsonElement(images, index), "url")), kPictureAddressLength);
+}
+
+// The next page starts after the picture whose id sits between "/item/" and the extension's dot.
+Text pictureIdOf(const Text& address) { return allTextBetween(address, "/item/", "."); }
+
+}  // namespace
+
+void listAlbum(CommandContext& context, const Text& threadId, const Text& encodedForumName) {
+  WindowServices& window = context.window;
+  JsonDocument document;
+  window.deleteAllRows();
+  Text pictureId = kFirstPictureId;
+  int rowNumber = 0;
+  // Ids of the pictures that ended the pages so far. A page ending on one of them again shows an
+  // album that went back instead of on: its rows are listed already, and following it would ask
+  // for the same pages for ever.
+  std::unordered_set<Text> pageEndIds;
+
+  while (!pictureId.empty()) {
+    const Text address = albumRequestAddress(context.forumHost, encodedForumName, threadId, pictureId);
+    const Text answer = urlDecode(httpGetText(address));
+    document.reset();  // at most one page's document is held at a time
+    document = parseJson(answer);
+    const json_object* data = jsonMember(document.get(), "data");
+    const json_object* images = jsonMember(data, "images");
+    const std::size_t count = jsonArrayLength(images);
+    window.putOnClipboard(answer);
+
+    const Text nextId = count > 0 ? pictureIdOf(pictureAddress(images, count - 1)) : Text();
+    const bool albumWentBack = pageEndIds.contains(nextId);
+    for (std::size_t index = 0; index < count && !albumWentBack; ++index) {
+      ++rowNumber;
+      const int row = window.appendRow(toText(rowNumber));
+      window.setCellText(row, kAddressColumn, pictureAddress(images, index));
+      window.runPendingEvents();
+      if (window.windowClosed()) return;
+    }
+
+    pictureId = albumWentBack ? Text() : nextId;
+    pageEndIds.insert(nextId);
+    // Compares the running row number, not the page: only a listing that has exactly one row so
+    // far records the total (the file-number width of download all depends on this).
+    if (rowNumber == 1) context.post.pictureTotal = jsonText(jsonMember(data, "total"));
+  }
+}
+
+}  // namespace postpics

@@ -1,0 +1,281 @@
+#include "analysis/analyse_post.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "local_album.h"
+#include "local_transfers.h"
+#include "support/forum_pages.h"
+#include "support/forum_site.h"
+#include "watched_window.h"
+
+namespace postpics::testing {
+namespace {
+
+using testsupport::AlbumEncoding;
+using testsupport::AlbumFault;
+using testsupport::PostScenario;
+using testsupport::PublishedPost;
+using Strings = std::vector<std::string>;
+
+const std::string kTitle = "【图片】春日花园随拍_摄影吧";
+const Text kGbkTitle = "\xA1\xBE\xCD\xBC\xC6\xAC\xA1\xBF\xB4\xBA\xC8\xD5\xBB\xA8\xD4\xB0\xCB\xE6\xC5\xC4\x5F\xC9\xE3\xD3\xB0\xB0\xC9";
+const std::string kForumName = "摄影";
+const Text kGbkForumName = "\xC9\xE3\xD3\xB0";
+const std::string kEncodedForumName = "%E6%91%84%E5%BD%B1";  // every UTF-8 byte escaped
+
+class AnalysePostTest : public ::testing::Test {
+ protected:
+  AnalysePostTest() { useLocalForumTransfers(); }
+
+  static PostScenario scenario(int pictureCount = 25) {
+    return {.title = kTitle, .forumName = kForumName, .pictureCount = pictureCount};
+  }
+
+  void press(const std::string& editText) {
+    window.setEditText(editText);
+    analysePost(context);
+  }
+
+  void expectLockedThenUnlocked() const { EXPECT_EQ(window.lockLog(), (std::vector<bool>{true, false})); }
+
+  testsupport::ForumSite site;
+  WatchedWindow window;
+  PostContext post;
+  CommandContext context{window, post, site.host()};
+};
+
+TEST_F(AnalysePostTest, FillsThePostContextCaptionAndList) {
+  const PublishedPost published = site.publish(scenario());
+
+  press(published.pageUrl);
+
+  EXPECT_EQ(post.threadId, published.scenario.threadId);
+  EXPECT_EQ(post.forumName, kGbkForumName);
+  EXPECT_EQ(window.caption(), kGbkTitle);
+  EXPECT_EQ(rowNumbers(window), numbersFromOneTo(25));
+  EXPECT_EQ(rowAddresses(window), published.pictureAddresses);
+  EXPECT_EQ(window.clipboard(), testsupport::albumAnswer(published.scenario, {}, {}, true));
+  const auto requests = site.albumRequests();
+  ASSERT_EQ(requests.size(), 4u);
+  for (const auto& request : requests) {
+    EXPECT_EQ(request.queryValue("word"), kEncodedForumName);
+    EXPECT_EQ(request.queryValue("tid"), published.scenario.threadId);
+  }
+  EXPECT_EQ(requests[0].queryValue("pic_id"), "0");
+  expectLockedThenUnlocked();
+  EXPECT_TRUE(window.messages().empty());
+}
+
+// How one published album differs from the plain scenario, and what the listing makes of it.
+struct AlbumCase {
+  const char* name;
+  std::function<void(PostScenario&)> change;
+  int listedPictures;            // the first ones of the album, in order
+  std::size_t albumRequests;
+};
+
+class AlbumScenarioTest : public AnalysePostTest, public ::testing::WithParamInterface<AlbumCase> {};
+
+TEST_P(AlbumScenarioTest, ListsThePicturesBeforeAnyFaultOnceAndUnlocks) {
+  PostScenario album = scenario();
+  GetParam().change(album);
+  const PublishedPost published = site.publish(album);
+
+  press(published.pageUrl);
+
+  const auto& all = published.pictureAddresses;
+  EXPECT_EQ(rowAddresses(window), Strings(all.begin(), all.begin() + GetParam().listedPictures));
+  EXPECT_EQ(rowNumbers(window), numbersFromOneTo(GetParam().listedPictures));
+  EXPECT_EQ(site.albumRequests().size(), GetParam().albumRequests);
+  expectLockedThenUnlocked();
+}
+
+std::function<void(PostScenario&)> encoded(AlbumEncoding encoding, std::string albumTitle = "春日花园随拍") {
+  return [=](PostScenario& album) {
+    album.encoding = encoding;
+    album.albumTitle = albumTitle;
+  };
+}
+
+std::function<void(PostScenario&)> faulty(AlbumFault fault, int afterPicture) {
+  return [=](PostScenario& album) {
+    album.albumFault = fault;
+    album.albumFaultAfterPicture = afterPicture;
+  };
+}
+
+// Pages of 10 out of 25 pictures: a whole listing asks for 0, after 10, after 20 and after 25.
+INSTANTIATE_TEST_SUITE_P(
+    Albums, AlbumScenarioTest,
+    ::testing::Values(
+        AlbumCase{"Json", encoded(AlbumEncoding::Json), 25, 4},
+        AlbumCase{"PercentEncoded", encoded(AlbumEncoding::PercentEncoded), 25, 4},
+        AlbumCase{"PercentEncodedLowerCase", encoded(AlbumEncoding::PercentEncodedLowerCase), 25, 4},
+        AlbumCase{"PercentEncodedWithEmoji", encoded(AlbumEncoding::PercentEncoded, "花园😀随拍"), 25, 4},
+        AlbumCase{"JsonWithEmoji", encoded(AlbumEncoding::Json, "花园😀随拍"), 25, 4},
+        AlbumCase{"LastPictureRepeatedForEver", [](PostScenario& album) { album.endlessLastPicture = true; }, 25, 4},
+        AlbumCase{"ServerErrorFirst", faulty(AlbumFault::ServerError, 0), 0, 1},
+        AlbumCase{"NotJsonAfterTen", faulty(AlbumFault::NotJson, 10), 10, 2},
+        AlbumCase{"NotFoundAfterTwenty", faulty(AlbumFault::NotFound, 20), 20, 3},
+        AlbumCase{"MissingImagesAfterTen", faulty(AlbumFault::MissingImages, 10), 10, 2},
+        AlbumCase{"CutBodyAfterTen", faulty(AlbumFault::CutBody, 10), 10, 2}),
+    [](const ::testing::TestParamInfo<AlbumCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AnalysePostTest, SecondPressLeavesOnlyTheSecondPostsRows) {
+  PostScenario first = scenario(12);
+  first.threadId = "8100000001";
+  first.firstPageSize = 1;
+  first.total = 57;
+  PostScenario second = scenario(10);
+  second.threadId = "8100000002";
+  second.title = "second";
+  second.forumName = "abc";
+  second.total = 99;
+  const PublishedPost firstPost = site.publish(first);
+  const PublishedPost secondPost = site.publish(second);
+
+  press(firstPost.pageUrl);
+  ASSERT_EQ(post.pictureTotal, "57");
+  ASSERT_EQ(rowAddresses(window), firstPost.pictureAddresses);
+  press(secondPost.pageUrl);
+
+  EXPECT_EQ(post.threadId, "8100000002");
+  EXPECT_EQ(post.forumName, "abc");
+  EXPECT_EQ(window.caption(), "second");
+  EXPECT_EQ(rowAddresses(window), secondPost.pictureAddresses);
+  EXPECT_EQ(rowNumbers(window), numbersFromOneTo(10));
+  EXPECT_EQ(post.pictureTotal, "57") << "ten pictures on the first page leave the total alone";
+  EXPECT_EQ(site.albumRequests().back().queryValue("word"), "%61%62%63");
+  EXPECT_EQ(window.lockLog(), (std::vector<bool>{true, false, true, false}));
+}
+
+struct PageCase {
+  const char* name;
+  std::string page;  // UTF-8; "HOST" stands for the forum host
+  Text threadId;
+  Text title;
+  Text forumName;
+  std::string word;  // as sent in the album request
+};
+
+class PageCutTest : public AnalysePostTest, public ::testing::WithParamInterface<PageCase> {};
+
+std::string withHost(std::string text, const std::string& host) {
+  for (std::size_t at = text.find("HOST"); at != std::string::npos; at = text.find("HOST", at + host.size())) {
+    text.replace(at, 4, host);
+  }
+  return text;
+}
+
+TEST_P(PageCutTest, CutsTheFirstThreadIdTitleAndForumName) {
+  PostScenario page = scenario();
+  page.threadId = "1";
+  page.pageText = withHost(GetParam().page, site.host());
+  const PublishedPost published = site.publish(page);
+
+  press(published.pageUrl);
+
+  EXPECT_EQ(post.threadId, GetParam().threadId);
+  EXPECT_EQ(window.caption(), GetParam().title);
+  EXPECT_EQ(post.forumName, GetParam().forumName);
+  const auto requests = site.albumRequests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_NE(requests[0].target.find("?word=" + GetParam().word + "&tid=" + GetParam().threadId + "&pic_id=0&"),
+            std::string::npos)
+      << requests[0].target;
+  EXPECT_EQ(window.clipboard(), testsupport::unknownThreadAnswer());
+  expectLockedThenUnlocked();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, PageCutTest,
+    ::testing::Values(
+        PageCase{"FirstLinkAndFirstTitle",
+                 "<title>" + kTitle + "</title><title>second</title><a href=\"http://HOST/p/111\"></a>"
+                 "<a href=\"http://HOST/p/222\"></a>\"forum_name\":\"abc\",\"forum_name\":\"xyz\"",
+                 "111", kGbkTitle, "abc", "%61%62%63"},
+        PageCase{"HttpsLinkOnly", "<title>t</title><a href=\"https://HOST/p/123\"></a>", "", "t", "", ""},
+        PageCase{"LinkWithQueryKeptWhole", "<a href=\"http://HOST/p/123?pid=4\"></a>", "123?pid=4", "", "", ""},
+        PageCase{"EscapedForumName", R"("forum_name":"\u6444\u5f71")", "", "", kGbkForumName, kEncodedForumName},
+        PageCase{"ForumNameAsUtf8", "\"forum_name\":\"" + kForumName + "\"", "", "", kGbkForumName,
+                 kEncodedForumName},
+        PageCase{"MarkersMatchCaseSensitively",
+                 "<TITLE>t</TITLE><a href=\"HTTP://HOST/p/5\"></a>\"FORUM_NAME\":\"abc\"", "", "", "", ""}),
+    [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
+
+class NoPageTest : public AnalysePostTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NoPageTest, LeavesEverythingEmptyAndStillListsAndUnlocks) {
+  post = {.forumName = "old name", .threadId = "99", .pictureTotal = "7"};
+  window.setCaption("old title");
+  window.appendRow("old row");
+
+  press(withHost(GetParam(), site.host()));
+
+  EXPECT_EQ(post.threadId, "");
+  EXPECT_EQ(post.forumName, "");
+  EXPECT_EQ(post.pictureTotal, "7");
+  EXPECT_EQ(window.caption(), "");
+  EXPECT_TRUE(window.rows().empty());
+  const auto requests = site.albumRequests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].target.rfind("/mo/q/album?word=&tid=&pic_id=0&", 0), 0u) << requests[0].target;
+  expectLockedThenUnlocked();
+}
+
+INSTANTIATE_TEST_SUITE_P(EditBox, NoPageTest,
+                         ::testing::Values("not an address", "", "http://HOST/p/unknown", "http://127.0.0.1:1/p/1"));
+
+TEST_F(AnalysePostTest, ClosingTheWindowMidListingStopsThereWithoutTouchingIt) {
+  const PublishedPost published = site.publish(scenario());
+  window.onPendingEvents([this] {
+    if (window.rows().size() == 4) window.close();
+  });
+
+  press(published.pageUrl);
+
+  EXPECT_EQ(rowNumbers(window), numbersFromOneTo(4));
+  EXPECT_EQ(site.albumRequests().size(), 1u);
+  EXPECT_EQ(window.lockLog(), (std::vector<bool>{true}));
+  EXPECT_EQ(window.callsAfterClose(), 0);
+}
+
+TEST_F(AnalysePostTest, ClosingTheWindowWhileTheNameIsDecodedStopsBeforeTheListing) {
+  const PublishedPost published = site.publish(scenario());
+  window.putOnClipboard("before");
+  window.setCaption("before");
+  window.onPendingEvents([this] { window.close(); });
+
+  press(published.pageUrl);
+
+  EXPECT_EQ(window.pendingEventPasses(), 1);
+  EXPECT_TRUE(site.albumRequests().empty());
+  EXPECT_EQ(window.clipboard(), "before");
+  EXPECT_EQ(window.caption(), "before");
+  EXPECT_EQ(window.lockLog(), (std::vector<bool>{true}));
+  EXPECT_EQ(window.callsAfterClose(), 0);
+}
+
+TEST_F(AnalysePostTest, TwentyMegabytePageIsCutLikeAnyOther) {
+  PostScenario big = scenario();
+  // Markers at the far end, behind 20 MB of Chinese text and stray quotes and angle brackets.
+  std::string filler;
+  while (filler.size() < (20u << 20)) filler += "春日花园随拍 \"<p>\" ";
+  big.pageText = "<html>" + filler + testsupport::postPage(site.host(), big);
+  const PublishedPost published = site.publish(big);
+
+  press(published.pageUrl);
+
+  EXPECT_EQ(post.threadId, published.scenario.threadId);
+  EXPECT_EQ(post.forumName, kGbkForumName);
+  EXPECT_EQ(window.caption(), kGbkTitle);
+  EXPECT_EQ(rowAddresses(window), published.pictureAddresses);
+  expectLockedThenUnlocked();
+}
+
+}  // namespace
+}  // namespace postpics::testing
