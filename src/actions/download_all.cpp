@@ -21,6 +21,7 @@ constexpr const char* kFailedMark = "\xA1\xC1";  // "×"
 constexpr const char* kFolderFailedMessage =
     "\xCE\xDE\xB7\xA8\xB4\xB4\xBD\xA8\xCE\xC4\xBC\xFE\xC4\xBF\xC2\xBC!";
 
+// Only a 2xx answer carries the picture: redirects are followed, so a final 3xx has no target.
 constexpr long kFirstSuccessStatus = 200;
 constexpr long kFirstNonSuccessStatus = 300;
 
