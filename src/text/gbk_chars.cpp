@@ -1,5 +1,7 @@
 #include "text/gbk_chars.h"
 
+#include <string.h>
+
 #include <algorithm>
 #include <string>
 
@@ -17,7 +19,12 @@ bool matchesAt(std::string_view haystack, std::size_t pos, std::string_view need
 
 // Candidate byte positions where a match may begin, found without walking characters.
 std::size_t nextCandidate(std::string_view haystack, std::string_view needle, std::size_t from, bool ignoreCase) {
-  if (!ignoreCase) return haystack.find(needle, from);
+  if (!ignoreCase) {
+    // glibc's memmem, which skips far faster than string_view::find when the needle's first byte
+    // is common (a quote in a page full of HTML attributes).
+    const void* match = memmem(haystack.data() + from, haystack.size() - from, needle.data(), needle.size());
+    return match == nullptr ? kNotFound : static_cast<std::size_t>(static_cast<const char*>(match) - haystack.data());
+  }
   const char lower = foldAsciiCase(needle.front());
   const char upper = (lower >= 'a' && lower <= 'z') ? static_cast<char>(lower - 'a' + 'A') : lower;
   const char bothCases[] = {lower, upper};
@@ -29,20 +36,30 @@ std::size_t nextCandidate(std::string_view haystack, std::string_view needle, st
   return kNotFound;
 }
 
+// Whether pos starts a character of the walk that began at the character start walk (<= pos).
+// A byte below 0x80 always ends a character (an ASCII one, or the trail of a double-byte one), so
+// only the run of lead-range bytes right before pos decides: they pair up into characters, and
+// pos starts one when the run is even. Looking back no further than walk keeps this cheap.
+bool startsCharacter(std::string_view haystack, std::size_t walk, std::size_t pos) {
+  std::size_t runStart = pos;
+  while (runStart > walk && isLeadByte(haystack[runStart - 1])) --runStart;
+  return (pos - runStart) % 2 == 0;
+}
+
 }  // namespace
 
 std::size_t findFrom(std::string_view haystack, std::string_view needle, std::size_t from, bool ignoreCase,
                      bool stepByChars) {
   if (needle.empty() || from >= haystack.size()) return kNotFound;
-  // Jump from candidate to candidate and walk the characters only up to each one, so a
-  // long page costs one pass however often the needle's bytes occur inside characters.
+  // Jump from candidate to candidate and settle only whether each one starts a character, never
+  // walking the characters in between one by one: a long page costs little more than a byte
+  // search, however often the needle's bytes occur inside characters.
   std::size_t walk = from;
   while (true) {
     const std::size_t candidate = nextCandidate(haystack, needle, walk, ignoreCase);
-    if (candidate == kNotFound || !stepByChars) return candidate;
-    while (walk < candidate) walk = nextChar(haystack, walk);
-    if (walk == candidate) return candidate;
-    // The candidate was the trail byte of a character; go on from the next character start.
+    if (candidate == kNotFound || !stepByChars || startsCharacter(haystack, walk, candidate)) return candidate;
+    // The candidate was the trail byte of a character, so the next character starts right after it.
+    walk = candidate + 1;
   }
 }
 
