@@ -1,15 +1,14 @@
 #include "analysis/album_listing.h"
 
+#include <optional>
 #include <unordered_set>
 
 #include "actions/picture_list.h"
-#include "analysis/json_document.h"
-#include "analysis/json_text.h"
+#include "analysis/album_page.h"
 #include "script/script_engine.h"
 #include "text/cuts.h"
 #include "text/markers.h"
 #include "text/numbers.h"
-#include "text/url_coding.h"
 #include "web/http_request.h"
 
 namespace postpics {
@@ -30,8 +29,8 @@ Text albumRequestAddress(const Text& forumHost, const Text& encodedForumName, co
          currentTimeMillis();
 }
 
-Text pictureAddress(const json_object* images, std::size_t index) {
-  return rightText(jsonText(jsonMember(jsonElement(images, index), "url")), kPictureAddressLength);
+Text pictureAddress(const AlbumPage& page, const json_object* images, std::size_t index) {
+  return rightText(page.textOf(jsonMember(jsonElement(images, index), "url")), kPictureAddressLength);
 }
 
 // The next page starts after the picture whose id sits between "/item/" and the extension's dot.
@@ -41,7 +40,7 @@ Text pictureIdOf(const Text& address) { return allTextBetween(address, "/item/",
 
 void listAlbum(CommandContext& context, const Text& threadId, const Text& encodedForumName) {
   WindowServices& window = context.window;
-  JsonDocument document;
+  std::optional<AlbumPage> page;
   window.deleteAllRows();
   Text pictureId = kFirstPictureId;
   int rowNumber = 0;
@@ -52,20 +51,18 @@ void listAlbum(CommandContext& context, const Text& threadId, const Text& encode
 
   while (!pictureId.empty()) {
     const Text address = albumRequestAddress(context.forumHost, encodedForumName, threadId, pictureId);
-    const Text answer = urlDecode(httpGetText(address));
-    document.reset();  // at most one page's document is held at a time
-    document = parseJson(answer);
-    const json_object* data = jsonMember(document.get(), "data");
-    const json_object* images = jsonMember(data, "images");
+    page.reset();  // at most one page's document is held at a time
+    page.emplace(httpGetText(address));
+    const json_object* images = jsonMember(page->data(), "images");
     const std::size_t count = jsonArrayLength(images);
-    window.putOnClipboard(answer);
+    window.putOnClipboard(page->text());
 
-    const Text nextId = count > 0 ? pictureIdOf(pictureAddress(images, count - 1)) : Text();
+    const Text nextId = count > 0 ? pictureIdOf(pictureAddress(*page, images, count - 1)) : Text();
     const bool albumWentBack = pageEndIds.contains(nextId);
     for (std::size_t index = 0; index < count && !albumWentBack; ++index) {
       ++rowNumber;
       const int row = window.appendRow(toText(rowNumber));
-      window.setCellText(row, kAddressColumn, pictureAddress(images, index));
+      window.setCellText(row, kAddressColumn, pictureAddress(*page, images, index));
       window.runPendingEvents();
       if (window.windowClosed()) return;
     }
@@ -74,7 +71,7 @@ void listAlbum(CommandContext& context, const Text& threadId, const Text& encode
     pageEndIds.insert(nextId);
     // Compares the running row number, not the page: only a listing that has exactly one row so
     // far records the total (the file-number width of download all depends on this).
-    if (rowNumber == 1) context.post.pictureTotal = jsonText(jsonMember(data, "total"));
+    if (rowNumber == 1) context.post.pictureTotal = page->textOf(jsonMember(page->data(), "total"));
   }
 }
 

@@ -155,6 +155,39 @@ INSTANTIATE_TEST_SUITE_P(
         ClipboardCase{"FailedRequest", notHttp(), ""}),
     [](const ::testing::TestParamInfo<ClipboardCase>& info) { return std::string(info.param.name); });
 
+struct StringCase {
+  const char* name;
+  std::string answer;  // one picture, whose address ends the listing
+  Text expectedAddress;
+};
+
+class AnswerStringsTest : public AlbumListingTest, public ::testing::WithParamInterface<StringCase> {};
+
+TEST_P(AnswerStringsTest, AppearInColumnOneInGbk) {
+  answerPage("0", GetParam().answer);
+
+  list();
+
+  EXPECT_EQ(rowAddresses(window), Strings{GetParam().expectedAddress});
+}
+
+// "%E6%A3%89%E8%A5%96" is 棉襖 in UTF-8; in GBK 襖 is D2 5C, its second byte a backslash.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnswerStringsTest,
+    ::testing::Values(
+        StringCase{"GbkBackslashByteBeforeAQuote",
+                   R"({"data":{"title":"%E6%A3%89%E8%A5%96","images":[{"url":"http://p.example/a.jpg"}]}})",
+                   "http://p.example/a.jpg"},
+        StringCase{"Utf8AddressConverted", R"({"data":{"images":[{"url":"http://p.example/%E4%B8%AD.jpg"}]}})",
+                   "http://p.example/\xD6\xD0.jpg"},
+        StringCase{"JsonEscapeInUtf8AnswerConverted",
+                   R"({"data":{"title":"%E4%B8%AD","images":[{"url":"http://p.example/\u4e2d.jpg"}]}})",
+                   "http://p.example/\xD6\xD0.jpg"},
+        StringCase{"EmojiBecomesQuestionMark",
+                   R"({"data":{"images":[{"url":"http://p.example/%E4%B8%AD%F0%9F%98%80.jpg"}]}})",
+                   "http://p.example/\xD6\xD0?.jpg"}),
+    [](const ::testing::TestParamInfo<StringCase>& info) { return std::string(info.param.name); });
+
 std::string addressOfLength(std::size_t length) {
   const std::string head = "https://tiebapic.example.com/";
   const std::string tail = ".jpg";

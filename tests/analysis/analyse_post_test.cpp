@@ -117,6 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
         AlbumCase{"PercentEncodedLowerCase", encoded(AlbumEncoding::PercentEncodedLowerCase), 25, 4},
         AlbumCase{"PercentEncodedWithEmoji", encoded(AlbumEncoding::PercentEncoded, "花园😀随拍"), 25, 4},
         AlbumCase{"JsonWithEmoji", encoded(AlbumEncoding::Json, "花园😀随拍"), 25, 4},
+        // 襖 is D2 5C in GBK: its second byte must not pass for a backslash before the closing quote.
+        AlbumCase{"PercentEncodedTitleEndingInBackslashByte", encoded(AlbumEncoding::PercentEncoded, "春日棉襖"), 25, 4},
         AlbumCase{"LastPictureRepeatedForEver", [](PostScenario& album) { album.endlessLastPicture = true; }, 25, 4},
         AlbumCase{"ServerErrorFirst", faulty(AlbumFault::ServerError, 0), 0, 1},
         AlbumCase{"NotJsonAfterTen", faulty(AlbumFault::NotJson, 10), 10, 2},
