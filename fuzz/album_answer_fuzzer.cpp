@@ -1,0 +1,99 @@
+// One album answer as the listing takes it, from fuzzed bytes: decoded, parsed, read row by row
+// and cut for the next page's id. The listing's own loop needs the forum; its steps are the public
+// helpers below, taken in its order. Every node of the parsed answer goes through jsonText too.
+
+#include <json-c/json.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+#include "analysis/json_document.h"
+#include "analysis/json_text.h"
+#include "fuzz_support.h"
+#include "text/cuts.h"
+#include "text/markers.h"
+#include "text/numbers.h"
+#include "text/url_coding.h"
+
+namespace postpics::fuzz {
+namespace {
+
+constexpr int kPictureAddressLength = 83;  // the part of a url the picture list keeps
+
+void checkJsonText(json_object* node) {
+  const Text text = jsonText(node);
+  requireText(text, "jsonText holds no NUL");
+  switch (json_object_get_type(node)) {
+    case json_type_string:
+      require(text == asText(std::string_view(json_object_get_string(node),
+                                              static_cast<std::size_t>(json_object_get_string_len(node)))),
+              "a string reads as its bytes up to the first NUL");
+      break;
+    case json_type_int: {
+      const std::int64_t value = json_object_get_int64(node);
+      if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()) {
+        require(toInt(text) == value, "an integer within 32 bits reads as its decimal digits");
+      }
+      break;
+    }
+    case json_type_boolean:
+      require(text == toText(json_object_get_boolean(node) != 0), "a boolean reads as true or false");
+      break;
+    case json_type_object:
+    case json_type_array:
+      require(text.empty(), "an object or array reads as nothing");
+      break;
+    case json_type_null:
+      require(text == "0", "null reads as 0");
+      break;
+    case json_type_double:
+      break;
+  }
+}
+
+// Every node below node, through the document's own helpers where the listing uses them.
+void checkTree(json_object* node) {
+  checkJsonText(node);
+  if (json_object_is_type(node, json_type_object)) {
+    json_object_object_foreach(node, key, member) {
+      // A JSON null member is a null node in json-c: found, and read as missing.
+      require(jsonMember(node, key) == member, "jsonMember finds every member");
+      checkTree(member);
+    }
+  }
+  const std::size_t length = jsonArrayLength(node);
+  for (std::size_t index = 0; index < length; ++index) checkTree(jsonElement(node, index));
+  require(jsonElement(node, length) == nullptr, "jsonElement past the end finds nothing");
+}
+
+// The rows of one page and the id of its last picture, as the listing reads them.
+void checkPage(const json_object* document) {
+  const json_object* data = jsonMember(document, "data");
+  const json_object* images = jsonMember(data, "images");
+  const std::size_t count = jsonArrayLength(images);
+  Text address;
+  for (std::size_t index = 0; index < count; ++index) {
+    address = rightText(jsonText(jsonMember(jsonElement(images, index), "url")), kPictureAddressLength);
+    require(textLength(address) <= kPictureAddressLength, "a picture address keeps at most 83 bytes");
+  }
+  const Text nextId = allTextBetween(address, "/item/", ".");
+  require(address.find("/item/" + nextId + ".") != Text::npos || nextId.empty(),
+          "the next id stands between /item/ and a dot of the last address");
+  requireText(jsonText(jsonMember(data, "total")), "the picture total holds no NUL");
+}
+
+}  // namespace
+
+void fuzzOneInput(FuzzedDataProvider& data) {
+  const Text answer = urlDecode(remainingText(data));
+  requireText(answer, "a decoded answer holds no NUL");
+  const JsonDocument document = parseJson(answer);
+  require(jsonText(nullptr) == "0", "a missing value reads as 0");
+  if (!document) return;
+  checkTree(document.get());
+  checkPage(document.get());
+}
+
+}  // namespace postpics::fuzz
