@@ -1,0 +1,36 @@
+#pragma once
+// Where the window hands control to the desktop: modal message boxes, the popup menu and the
+// browser. The window goes through this seam only, so a test answers boxes and menus itself
+// and records what would have gone to the browser, and nothing ever waits for a person.
+
+#include <QMessageBox>
+
+class QAction;
+class QMenu;
+class QPoint;
+class QUrl;
+
+namespace postpics {
+
+class DesktopSeam {
+ public:
+  virtual ~DesktopSeam() = default;
+
+  // A box with one OK button, no owner window and application-modal; returns once dismissed.
+  virtual void showMessage(const QString& caption, const QString& text, QMessageBox::Icon icon) = 0;
+  // Shows the menu with its top-left corner at a screen position; the chosen item, or nullptr
+  // when the menu was dismissed.
+  virtual QAction* popUpMenu(QMenu& menu, const QPoint& screenPosition) = 0;
+  // Hands the address to the program the user has set for web addresses.
+  virtual void openUrl(const QUrl& address) = 0;
+};
+
+// The desktop itself.
+class QtDesktop : public DesktopSeam {
+ public:
+  void showMessage(const QString& caption, const QString& text, QMessageBox::Icon icon) override;
+  QAction* popUpMenu(QMenu& menu, const QPoint& screenPosition) override;
+  void openUrl(const QUrl& address) override;
+};
+
+}  // namespace postpics

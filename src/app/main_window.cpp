@@ -1,0 +1,209 @@
+#include "app/main_window.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+
+#include "actions/download_all.h"
+#include "actions/preview.h"
+#include "analysis/analyse_post.h"
+#include "app/command_context.h"
+#include "app/desktop_seam.h"
+#include "app/picture_list_view.h"
+#include "app/picture_list_model.h"
+#include "app/qt_text.h"
+#include "app/shell_url.h"
+#include "app/show_usage.h"
+#include "app/window_texts.h"
+#include "config/build_config.h"
+
+namespace postpics {
+namespace {
+
+// The window's outer size, frame included; it cannot be resized.
+constexpr QSize kOuterSize(678, 420);
+
+// Where the controls sit in the client area.
+constexpr QRect kListGeometry(10, 8, 656, 328);
+constexpr QRect kLabelGeometry(15, 344, 40, 24);
+constexpr QRect kEditGeometry(60, 344, 530, 24);
+constexpr QRect kButtonGeometry(603, 344, 60, 25);
+
+// The popup menu opens just beside the cursor, so the pointer does not sit on its first item.
+constexpr QPoint kMenuOffsetFromCursor(3, 3);
+
+// A caption bar with the system menu and the close button, no minimize or maximize button.
+constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+
+}  // namespace
+
+MainWindow::MainWindow(Text forumHost, std::filesystem::path programDirectory, PostContext& post,
+                       DesktopSeam& desktop)
+    : QWidget(nullptr, kWindowFlags),
+      forumHost_(std::move(forumHost)),
+      programDirectory_(std::move(programDirectory)),
+      post_(post),
+      desktop_(desktop) {
+  setFixedSize(kOuterSize);
+  setCaption(mainWindowCaption(config::kFeedbackEmail));
+  createControls();
+  createListMenu();
+}
+
+void MainWindow::createControls() {
+  list_ = new PictureListView(this);
+  list_->setObjectName(QStringLiteral(u"超级列表框1"));
+  list_->setGeometry(kListGeometry);
+  connect(list_, &PictureListView::rightClicked, this, &MainWindow::showListMenu);
+  connect(list_, &PictureListView::doubleClickedInList, this, &MainWindow::openSelectedAddress);
+
+  auto* label = new QLabel(toQString(kPostLabelText), this);
+  label->setObjectName(QStringLiteral(u"标签1"));
+  label->setGeometry(kLabelGeometry);
+
+  postAddress_ = new QLineEdit(toQString(samplePostAddress(forumHost_)), this);
+  postAddress_->setObjectName(QStringLiteral(u"编辑框1"));
+  postAddress_->setGeometry(kEditGeometry);
+
+  analyseButton_ = new QPushButton(toQString(kAnalyseButtonText), this);
+  analyseButton_->setObjectName(QStringLiteral(u"按钮1"));
+  analyseButton_->setGeometry(kButtonGeometry);
+  connect(analyseButton_, &QPushButton::clicked, this, &MainWindow::analyse);
+}
+
+void MainWindow::createListMenu() {
+  // Never part of a menu bar: it only ever shows as the list's popup.
+  listMenu_ = new QMenu(this);
+  listMenu_->setObjectName(QStringLiteral(u"菜单1"));
+  downloadAllItem_ = listMenu_->addAction(toQString(kDownloadAllItemText));
+  previewItem_ = listMenu_->addAction(toQString(kPreviewItemText));
+}
+
+void MainWindow::start() {
+  show();
+  placeInScreenCentre();
+  showUsage(*this);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  setFixedSize(kOuterSize.shrunkBy(windowHandle()->frameMargins()));
+}
+
+void MainWindow::placeInScreenCentre() {
+  QRect outer(QPoint(), kOuterSize);
+  outer.moveCenter(screen()->availableGeometry().center());
+  move(outer.topLeft());
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  closed_ = true;
+  QWidget::closeEvent(event);
+}
+
+void MainWindow::showListMenu(const QPoint& cursorPosition) {
+  QAction* chosen = desktop_.popUpMenu(*listMenu_, cursorPosition + kMenuOffsetFromCursor);
+  if (chosen == downloadAllItem_) {
+    downloadAllPictures();
+  } else if (chosen == previewItem_) {
+    previewSelectedPicture();
+  }
+}
+
+CommandContext MainWindow::commandContext() {
+  return CommandContext{*this, post_, forumHost_};
+}
+
+void MainWindow::analyse() {
+  CommandContext context = commandContext();
+  analysePost(context);
+}
+
+void MainWindow::downloadAllPictures() {
+  CommandContext context = commandContext();
+  downloadAll(context, fileSystem_, programDirectory_);
+}
+
+void MainWindow::previewSelectedPicture() {
+  CommandContext context = commandContext();
+  previewPicture(context);
+}
+
+void MainWindow::openSelectedAddress() {
+  CommandContext context = commandContext();
+  openRowUrl(context);
+}
+
+void MainWindow::lockControls(bool disabled) {
+  for (QWidget* control : {static_cast<QWidget*>(list_), static_cast<QWidget*>(postAddress_),
+                           static_cast<QWidget*>(analyseButton_)}) {
+    control->setDisabled(disabled);
+  }
+}
+
+Text MainWindow::editText() const {
+  return toGbkText(postAddress_->text());
+}
+
+void MainWindow::setCaption(const Text& caption) {
+  setWindowTitle(toQString(caption));
+}
+
+Text MainWindow::caption() const {
+  return toGbkText(windowTitle());
+}
+
+int MainWindow::selectedRow() const {
+  return list_->selectedRow();
+}
+
+int MainWindow::rowCount() const {
+  return list_->pictures().rowCount();
+}
+
+Text MainWindow::cellText(int row, int column) const {
+  return list_->pictures().cellText(row, column);
+}
+
+void MainWindow::setCellText(int row, int column, const Text& text) {
+  list_->pictures().setCellText(row, column, text);
+}
+
+int MainWindow::appendRow(const Text& firstColumn) {
+  return list_->pictures().appendRow(firstColumn);
+}
+
+void MainWindow::deleteAllRows() {
+  list_->pictures().deleteAllRows();
+}
+
+void MainWindow::putOnClipboard(const Text& text) {
+  QGuiApplication::clipboard()->setText(toQString(text));
+}
+
+void MainWindow::runPendingEvents() {
+  // Neither pass waits for anything new. The list lays out a new row in the first and paints it
+  // in the second, so the row is on the screen before the command goes on.
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+}
+
+void MainWindow::messageBox(const Text& text, MessageIcon icon) {
+  const QMessageBox::Icon shown = icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Information;
+  desktop_.showMessage(toQString(kMessageBoxCaption), toQString(text), shown);
+}
+
+void MainWindow::openInShell(const Text& address) {
+  desktop_.openUrl(shellUrl(address));
+}
+
+}  // namespace postpics

@@ -1,0 +1,83 @@
+#pragma once
+// The program's one window: the picture list, the post address, the Analyse button and the
+// list's popup menu, bound to the commands. It is also the WindowServices the commands work
+// through; GBK Text meets Qt's Unicode only here.
+
+#include <QWidget>
+
+#include <filesystem>
+
+#include "actions/file_system.h"
+#include "app/post_context.h"
+#include "app/window_services.h"
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+namespace postpics {
+
+class DesktopSeam;
+class PictureListView;
+struct CommandContext;
+
+class MainWindow : public QWidget, public WindowServices {
+ public:
+  // forumHost: what the commands talk to and what the edit box starts with;
+  // programDirectory: where the pictures are saved.
+  MainWindow(Text forumHost, std::filesystem::path programDirectory, PostContext& post, DesktopSeam& desktop);
+
+  // Shows the window in the middle of the screen, then the usage message.
+  void start();
+
+  void lockControls(bool disabled) override;
+  Text editText() const override;
+  void setCaption(const Text& caption) override;
+  Text caption() const override;
+  int selectedRow() const override;
+  int rowCount() const override;
+  Text cellText(int row, int column) const override;
+  void setCellText(int row, int column, const Text& text) override;
+  int appendRow(const Text& firstColumn) override;
+  void deleteAllRows() override;
+  void putOnClipboard(const Text& text) override;
+  void runPendingEvents() override;
+  void messageBox(const Text& text, MessageIcon icon) override;
+  void openInShell(const Text& address) override;
+  bool windowClosed() const override { return closed_; }
+
+ protected:
+  // The window only hides: a command that let events run finds windowClosed() and stops at its
+  // next step, and this object lives on until it has returned.
+  void closeEvent(QCloseEvent* event) override;
+  // The frame is the window system's and known only once shown; the outer size is what is fixed.
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void createControls();
+  void createListMenu();
+  void placeInScreenCentre();
+  void showListMenu(const QPoint& cursorPosition);
+  CommandContext commandContext();
+
+  void analyse();
+  void downloadAllPictures();
+  void previewSelectedPicture();
+  void openSelectedAddress();
+
+  Text forumHost_;
+  std::filesystem::path programDirectory_;
+  PostContext& post_;
+  DesktopSeam& desktop_;
+  FileSystem fileSystem_;
+  PictureListView* list_ = nullptr;
+  QLineEdit* postAddress_ = nullptr;
+  QPushButton* analyseButton_ = nullptr;
+  QMenu* listMenu_ = nullptr;
+  QAction* downloadAllItem_ = nullptr;
+  QAction* previewItem_ = nullptr;
+  bool closed_ = false;
+};
+
+}  // namespace postpics

@@ -1,0 +1,118 @@
+#include "app/picture_list_view.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include "app/picture_list_model.h"
+
+namespace postpics {
+namespace {
+
+constexpr int kColumnWidths[PictureListModel::kColumnCount] = {50, 530, 50};
+
+}  // namespace
+
+PictureListView::PictureListView(QWidget* parent)
+    : QTableView(parent), pictures_(new PictureListModel(this)) {
+  setModel(pictures_);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSortingEnabled(false);
+  setShowGrid(true);
+  setWordWrap(false);
+  setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  setUpColumns();
+
+  QPalette colours = palette();
+  colours.setColor(QPalette::Base, Qt::white);
+  colours.setColor(QPalette::Window, Qt::white);
+  colours.setColor(QPalette::Text, Qt::black);
+  setPalette(colours);
+  selectionColour_ = colours.color(QPalette::Highlight);
+  selectedTextColour_ = colours.color(QPalette::HighlightedText);
+  showSelection(false);
+}
+
+int PictureListView::selectedRow() const {
+  const QModelIndexList rows = selectionModel()->selectedRows();
+  return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void PictureListView::doItemsLayout() {
+  // Rows are only ever appended, or all deleted at once. While the user does not look at the
+  // end of the list and the rows laid out already reach past its bottom, new rows land out of
+  // sight: only the scroll bar has to learn of them. Redrawing the same screen after every row
+  // would make a listing of thousands crawl.
+  const int rows = model()->rowCount();
+  const bool endInSight = verticalScrollBar()->value() >= verticalScrollBar()->maximum();
+  if (rowsLaidOut_ > 0 && rows > rowsLaidOut_ && !endInSight &&
+      rowViewportPosition(rowsLaidOut_) >= viewport()->height()) {
+    updateGeometries();
+  } else {
+    QTableView::doItemsLayout();
+  }
+  rowsLaidOut_ = rows;
+}
+
+void PictureListView::reset() {
+  // Whatever was laid out is gone; the next layout draws everything.
+  rowsLaidOut_ = 0;
+  QTableView::reset();
+}
+
+void PictureListView::setUpColumns() {
+  verticalHeader()->hide();
+  // Every row has the same height, so appending a row costs the same however long the list is.
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+
+  QHeaderView* header = horizontalHeader();
+  header->setSectionsClickable(false);
+  header->setHighlightSections(false);
+  header->setStretchLastSection(false);
+  header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  for (int column = 0; column < PictureListModel::kColumnCount; ++column) {
+    header->resizeSection(column, kColumnWidths[column]);
+  }
+}
+
+void PictureListView::mousePressEvent(QMouseEvent* event) {
+  // A click below the rows leaves no row selected, whichever button it was.
+  if (!indexAt(event->position().toPoint()).isValid()) clearSelection();
+  QTableView::mousePressEvent(event);
+}
+
+void PictureListView::mouseDoubleClickEvent(QMouseEvent* event) {
+  QTableView::mouseDoubleClickEvent(event);
+  if (event->button() == Qt::LeftButton) emit doubleClickedInList();
+}
+
+void PictureListView::contextMenuEvent(QContextMenuEvent* event) {
+  // The menu belongs to the mouse's right button; the keyboard's menu key does not bring it up.
+  if (event->reason() != QContextMenuEvent::Mouse) return;
+  event->accept();
+  emit rightClicked(event->globalPos());
+}
+
+void PictureListView::focusInEvent(QFocusEvent* event) {
+  QTableView::focusInEvent(event);
+  showSelection(true);
+}
+
+void PictureListView::focusOutEvent(QFocusEvent* event) {
+  QTableView::focusOutEvent(event);
+  // Opening the popup menu takes the focus only for a moment; the row stays marked meanwhile.
+  if (event->reason() != Qt::PopupFocusReason) showSelection(false);
+}
+
+void PictureListView::showSelection(bool shown) {
+  QPalette colours = palette();
+  colours.setColor(QPalette::Highlight, shown ? selectionColour_ : colours.color(QPalette::Base));
+  colours.setColor(QPalette::HighlightedText, shown ? selectedTextColour_ : colours.color(QPalette::Text));
+  setPalette(colours);
+}
+
+}  // namespace postpics

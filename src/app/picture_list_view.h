@@ -1,0 +1,52 @@
+#pragma once
+// The picture list 超级列表框1 as the user works with it: a report of rows with a column header,
+// grid lines, one whole row selected at a time and nothing editable or sortable. A right click
+// anywhere in it (on a row or below the rows) and a double click are passed on as signals; a
+// disabled list takes neither, which is what keeps a second command from starting.
+
+#include <QColor>
+#include <QTableView>
+
+namespace postpics {
+
+class PictureListModel;
+
+class PictureListView : public QTableView {
+  Q_OBJECT
+
+ public:
+  explicit PictureListView(QWidget* parent);
+
+  // The rows shown, owned by the list.
+  PictureListModel& pictures() { return *pictures_; }
+  const PictureListModel& pictures() const { return *pictures_; }
+
+  // The selected row, -1 when none is.
+  int selectedRow() const;
+
+  void doItemsLayout() override;
+  void reset() override;
+
+ signals:
+  void rightClicked(const QPoint& screenPosition);
+  void doubleClickedInList();
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  void setUpColumns();
+  // The selection shows only while the list has the focus.
+  void showSelection(bool shown);
+
+  PictureListModel* pictures_;
+  int rowsLaidOut_ = 0;
+  QColor selectionColour_;
+  QColor selectedTextColour_;
+};
+
+}  // namespace postpics

@@ -1,0 +1,10 @@
+#pragma once
+// The usage message shown once the main window exists, at every start.
+
+#include "app/window_services.h"
+
+namespace postpics {
+
+void showUsage(WindowServices& window);
+
+}  // namespace postpics

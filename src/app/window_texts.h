@@ -1,0 +1,34 @@
+#pragma once
+// The texts of the main window, as GBK like every Text in the program; the window converts them
+// to Unicode only where Qt draws them.
+
+#include "text/text_types.h"
+
+namespace postpics {
+
+// "Quorlim_邮件反馈:" — the caption starts with it, the feedback address follows directly.
+inline constexpr const char* kCaptionPrefix = "Quorlim_\xD3\xCA\xBC\xFE\xB7\xB4\xC0\xA1:";
+inline constexpr const char* kPostLabelText = "\xCC\xFB\xD7\xD3:";  // "帖子:"
+inline constexpr const char* kAnalyseButtonText = "\xB7\xD6\xCE\xF6";  // "分析"
+inline constexpr const char* kDownloadAllItemText = "\xCF\xC2\xD4\xD8\xC8\xAB\xB2\xBF";  // "下载全部"
+inline constexpr const char* kPreviewItemText = "\xD4\xA4\xC0\xC0\xCD\xBC\xC6\xAC";  // "预览图片"
+inline constexpr const char* kMessageBoxCaption = "\xD0\xC5\xCF\xA2\xA3\xBA";  // "信息："
+
+// The titles of the picture list's columns, left to right.
+inline constexpr const char* kColumnTitles[] = {
+    "id",
+    "\xCD\xBC\xC6\xAC\xB5\xD8\xD6\xB7",  // "图片地址"
+    "\xD7\xB4\xCC\xAC",                  // "状态"
+};
+
+// The edit box starts with a sample post, so pressing the button right away shows what the
+// program does.
+inline Text samplePostAddress(const Text& forumHost) {
+  return "http://" + forumHost + "/p/2871040802?pid=46098845483#46098845483";
+}
+
+inline Text mainWindowCaption(const Text& feedbackEmail) {
+  return kCaptionPrefix + feedbackEmail;
+}
+
+}  // namespace postpics
