@@ -1,6 +1,7 @@
-// One album answer as the listing takes it, from fuzzed bytes: decoded, parsed, read row by row
-// and cut for the next page's id. The listing's own loop needs the forum; its steps are the public
-// helpers below, taken in its order. Every node of the parsed answer goes through jsonText too.
+// One album answer as the listing takes it, from fuzzed bytes: decoded and parsed as an AlbumPage,
+// read row by row and cut for the next page's id. The listing's own loop needs the forum; its steps
+// are the public helpers below, taken in its order. Every node of the page goes through jsonText
+// and the page's textOf too.
 
 #include <json-c/json.h>
 
@@ -9,6 +10,7 @@
 #include <limits>
 #include <string_view>
 
+#include "analysis/album_page.h"
 #include "analysis/json_document.h"
 #include "analysis/json_text.h"
 #include "fuzz_support.h"
@@ -22,12 +24,13 @@ namespace {
 
 constexpr int kPictureAddressLength = 83;  // the part of a url the picture list keeps
 
-void checkJsonText(json_object* node) {
+void checkJsonText(const json_object* node) {
   const Text text = jsonText(node);
   requireText(text, "jsonText holds no NUL");
   switch (json_object_get_type(node)) {
     case json_type_string:
-      require(text == asText(std::string_view(json_object_get_string(node),
+      // json-c reads strings through a non-const pointer, though it changes nothing.
+      require(text == asText(std::string_view(json_object_get_string(const_cast<json_object*>(node)),
                                               static_cast<std::size_t>(json_object_get_string_len(node)))),
               "a string reads as its bytes up to the first NUL");
       break;
@@ -54,46 +57,47 @@ void checkJsonText(json_object* node) {
 }
 
 // Every node below node, through the document's own helpers where the listing uses them.
-void checkTree(json_object* node) {
+void checkTree(const AlbumPage& page, const json_object* node) {
   checkJsonText(node);
+  requireText(page.textOf(node), "textOf holds no NUL");
   if (json_object_is_type(node, json_type_object)) {
     json_object_object_foreach(node, key, member) {
       // A JSON null member is a null node in json-c: found, and read as missing.
       require(jsonMember(node, key) == member, "jsonMember finds every member");
-      checkTree(member);
+      checkTree(page, member);
     }
   }
   const std::size_t length = jsonArrayLength(node);
-  for (std::size_t index = 0; index < length; ++index) checkTree(jsonElement(node, index));
+  for (std::size_t index = 0; index < length; ++index) checkTree(page, jsonElement(node, index));
   require(jsonElement(node, length) == nullptr, "jsonElement past the end finds nothing");
 }
 
 // The rows of one page and the id of its last picture, as the listing reads them.
-void checkPage(const json_object* document) {
-  const json_object* data = jsonMember(document, "data");
+void checkPage(const AlbumPage& page) {
+  const json_object* data = page.data();
   const json_object* images = jsonMember(data, "images");
   const std::size_t count = jsonArrayLength(images);
   Text address;
   for (std::size_t index = 0; index < count; ++index) {
-    address = rightText(jsonText(jsonMember(jsonElement(images, index), "url")), kPictureAddressLength);
+    address = rightText(page.textOf(jsonMember(jsonElement(images, index), "url")), kPictureAddressLength);
     require(textLength(address) <= kPictureAddressLength, "a picture address keeps at most 83 bytes");
   }
   const Text nextId = allTextBetween(address, "/item/", ".");
   require(address.find("/item/" + nextId + ".") != Text::npos || nextId.empty(),
           "the next id stands between /item/ and a dot of the last address");
-  requireText(jsonText(jsonMember(data, "total")), "the picture total holds no NUL");
+  requireText(page.textOf(jsonMember(data, "total")), "the picture total holds no NUL");
 }
 
 }  // namespace
 
 void fuzzOneInput(FuzzedDataProvider& data) {
-  const Text answer = urlDecode(remainingText(data));
-  requireText(answer, "a decoded answer holds no NUL");
-  const JsonDocument document = parseJson(answer);
+  const Text answer = remainingText(data);
+  const AlbumPage page(answer);
+  requireText(page.text(), "a decoded answer holds no NUL");
+  require(page.text() == urlDecode(answer), "the page's text is the decoded answer");
   require(jsonText(nullptr) == "0", "a missing value reads as 0");
-  if (!document) return;
-  checkTree(document.get());
-  checkPage(document.get());
+  if (page.data() != nullptr) checkTree(page, page.data());
+  checkPage(page);
 }
 
 }  // namespace postpics::fuzz
