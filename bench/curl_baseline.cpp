@@ -1,0 +1,92 @@
+#include "bench/curl_baseline.h"
+
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+namespace postpics::bench {
+namespace {
+
+constexpr long kOkStatus = 200;
+
+struct HandleCleanup {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+using Handle = std::unique_ptr<CURL, HandleCleanup>;
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+Handle newHandle(const std::string& address) {
+  Handle handle(curl_easy_init());
+  if (!handle) throw std::runtime_error("curl_easy_init failed");
+  curl_easy_setopt(handle.get(), CURLOPT_URL, address.c_str());
+  curl_easy_setopt(handle.get(), CURLOPT_NOSIGNAL, 1L);
+  return handle;
+}
+
+void perform(CURL* handle, const std::string& address) {
+  const CURLcode code = curl_easy_perform(handle);
+  long status = 0;
+  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+  if (code != CURLE_OK || status != kOkStatus) {
+    throw std::runtime_error("curl " + address + ": " + curl_easy_strerror(code) + ", status " + std::to_string(status));
+  }
+}
+
+std::size_t appendToBody(char* data, std::size_t size, std::size_t count, void* body) {
+  static_cast<std::string*>(body)->append(data, size * count);
+  return size * count;
+}
+
+std::string fileContent(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw std::runtime_error("cannot read " + path);
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+}  // namespace
+
+std::string caBundleWithSystemStore(const std::string& extraCaFile, const std::filesystem::path& folder) {
+  const Handle probe = newHandle("https://127.0.0.1/");
+  char* systemStore = nullptr;
+  if (curl_easy_getinfo(probe.get(), CURLINFO_CAINFO, &systemStore) != CURLE_OK || systemStore == nullptr) {
+    throw std::runtime_error("libcurl names no CA file of the system");
+  }
+  const std::filesystem::path bundle = folder / "ca-bundle.pem";
+  std::ofstream(bundle, std::ios::binary) << fileContent(systemStore) << '\n' << fileContent(extraCaFile);
+  return bundle.string();
+}
+
+void curlFetchIntoMemory(const std::vector<std::string>& addresses, const std::string& caFile) {
+  for (const std::string& address : addresses) {
+    std::string body;
+    const Handle handle = newHandle(address);
+    curl_easy_setopt(handle.get(), CURLOPT_CAINFO, caFile.c_str());
+    curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, appendToBody);
+    curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, &body);
+    perform(handle.get(), address);
+  }
+}
+
+void curlFetchIntoFiles(const std::vector<std::string>& addresses, const std::vector<std::string>& fileNames,
+                        const std::filesystem::path& folder) {
+  for (std::size_t i = 0; i < addresses.size(); ++i) {
+    const std::filesystem::path path = folder / fileNames.at(i);
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    if (!file) throw std::runtime_error("cannot write " + path.string());
+    const Handle handle = newHandle(addresses[i]);
+    // libcurl's own write function fwrite()s into the FILE it is given.
+    curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, file.get());
+    perform(handle.get(), addresses[i]);
+  }
+}
+
+}  // namespace postpics::bench

@@ -1,0 +1,108 @@
+#include "bench/download_case.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "actions/download_all.h"
+#include "actions/picture_list.h"
+#include "app/memory_window.h"
+#include "bench/curl_baseline.h"
+#include "text/codepage.h"
+#include "text/numbers.h"
+
+namespace postpics::bench {
+namespace {
+
+using testsupport::ForumSite;
+using testsupport::PublishedPost;
+
+constexpr char kDownloadThread[] = "8200000003";
+constexpr char kSavedMark[] = "\xA1\xCC";  // "√"
+
+std::string fileContent(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+// The names download all gives the files, so curl writes as many files of the same names.
+std::vector<std::string> savedFileNames(const PublishedPost& post) {
+  const int totalLength = static_cast<int>(std::to_string(post.pictureAddresses.size()).size());
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < post.pictureAddresses.size(); ++i) {
+    const std::string& address = post.pictureAddresses[i];
+    names.push_back(zeroPad(static_cast<int>(i) + 1, totalLength) + "_" + address.substr(address.size() - kPictureFileNameLength));
+  }
+  return names;
+}
+
+void expectPictures(const PublishedPost& post, const std::vector<std::string>& names,
+                    const std::filesystem::path& folder) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (fileContent(folder / names[i]) != post.pictureBody(static_cast<int>(i) + 1)) {
+      throw std::runtime_error((folder / names[i]).string() + " does not hold the picture's bytes");
+    }
+  }
+}
+
+void expectAllMarkedSaved(const MemoryWindow& window) {
+  for (int row = 0; row < window.rowCount(); ++row) {
+    if (window.cellText(row, kStatusColumn) != kSavedMark) {
+      throw std::runtime_error("row " + std::to_string(row + 1) + " was not marked saved");
+    }
+  }
+}
+
+// The program's file layer, less the wait for the disk.
+class UnflushedFileSystem : public FileSystem {
+ protected:
+  bool flushToDisk(int) override { return true; }
+};
+
+}  // namespace
+
+DownloadFigures measureDownload(ForumSite& site, int pictures, std::size_t pictureSize,
+                          const std::filesystem::path& scratch, int runs) {
+  const PublishedPost post =
+      site.publish({.threadId = kDownloadThread, .pictureCount = pictures, .pictureSize = pictureSize});
+  const std::vector<std::string> names = savedFileNames(post);
+
+  // The window as the listing leaves it: the caption shows the title, the rows the addresses.
+  MemoryWindow window;
+  window.setCaption(utf8ToGbk(post.scenario.title));
+  for (const std::string& address : post.pictureAddresses) {
+    window.setCellText(window.appendRow(toText(window.rowCount() + 1)), kAddressColumn, address);
+  }
+  PostContext context;
+  context.pictureTotal = toText(pictures);
+  CommandContext command{window, context, site.host()};
+  FileSystem fileSystem;
+  const std::filesystem::path programDirectory = scratch / "program";
+  const std::filesystem::path curlFolder = scratch / "curl";
+  std::filesystem::create_directories(programDirectory);
+  std::filesystem::create_directories(curlFolder);
+
+  const TimedSide postpics{[&] { downloadAll(command, fileSystem, programDirectory); },
+                           [&] {
+                             expectAllMarkedSaved(window);
+                             expectPictures(post, names, programDirectory / post.scenario.title);
+                           }};
+  const TimedSide curl{[&] { curlFetchIntoFiles(post.pictureAddresses, names, curlFolder); },
+                       [&] { expectPictures(post, names, curlFolder); }};
+  // The first run of each, untimed, creates the files; every timed run then replaces them.
+  secondsOf(postpics);
+  secondsOf(curl);
+  DownloadFigures figures;
+  figures.times = timeBothSides(runs, postpics, curl);
+
+  UnflushedFileSystem unflushed;
+  TimedSide postpicsWithoutFlush = postpics;
+  postpicsWithoutFlush.work = [&] { downloadAll(command, unflushed, programDirectory); };
+  for (int run = 0; run < runs; ++run) figures.postpicsWithoutFlush.push_back(secondsOf(postpicsWithoutFlush));
+  site.server().clearRequests();
+  return figures;
+}
+
+}  // namespace postpics::bench

@@ -1,0 +1,39 @@
+#pragma once
+// Wall-clock timing of whole runs and the median that the report gives of them.
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <vector>
+
+namespace postpics::bench {
+
+// The middle value; the mean of the two middle ones for an even count. 0 for none.
+inline double median(std::vector<double> samples) {
+  if (samples.empty()) return 0;
+  std::sort(samples.begin(), samples.end());
+  const std::size_t middle = samples.size() / 2;
+  return samples.size() % 2 == 1 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
+}
+
+// One side of a case. Only work is timed; check throws when the run did not do the whole job,
+// which would make its time meaningless.
+struct TimedSide {
+  std::function<void()> work;
+  std::function<void()> check = [] {};
+};
+
+// Wall-clock seconds of one run of a side, checked afterwards.
+double secondsOf(const TimedSide& side);
+
+// The times of one case: postpics, and plain curl doing the same requests.
+struct CaseTimes {
+  std::vector<double> postpics;
+  std::vector<double> curl;
+};
+
+// Runs both sides runs times, taking turns at going first, so a machine that gets busier or
+// quieter during the case weighs on both alike.
+CaseTimes timeBothSides(int runs, const TimedSide& postpics, const TimedSide& curl);
+
+}  // namespace postpics::bench
