@@ -47,7 +47,9 @@ void checkAllTextBetween(const Text& page, const Text& left, const Text& right) 
   const Text first = allTextBetween(page, left, right, all, true);
   std::size_t cut = 0;
   for (const Text& item : all) {
-    require(holds(page, left + item + right, false), "allTextBetween cuts texts that stand between the markers");
+    // A second left marker that overlaps the right one gives an empty text, not a cut.
+    require(item.empty() || holds(page, left + item + right, false),
+            "allTextBetween cuts texts that stand between the markers");
     cut += item.size();
   }
   require(cut <= page.size(), "allTextBetween cuts texts that do not overlap");
