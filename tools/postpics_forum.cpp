@@ -25,9 +25,10 @@ using postpics::testsupport::PostScenario;
 using postpics::testsupport::ServerOptions;
 
 constexpr const char* kUsage =
-    "usage: postpics-forum [--port N] [--ca-dir DIR] [--pictures N] [--picture-size BYTES]\n"
+    "usage: postpics-forum [--port N] [--ca-dir DIR] [--thread ID] [--pictures N] [--picture-size BYTES]\n"
     "  --port N              listen on 127.0.0.1:N instead of a free port\n"
     "  --ca-dir DIR          keep the CA and server certificate in DIR (reused while valid)\n"
+    "  --thread ID           thread id of the sample post (default 8100000001)\n"
     "  --pictures N          pictures in the sample post (default 36)\n"
     "  --picture-size BYTES  size of each picture (default 102400)\n"
     "Runs until SIGTERM or SIGINT, or until stdin closes when it is a pipe or a terminal.\n";
@@ -35,7 +36,7 @@ constexpr const char* kUsage =
 struct Options {
   int port = 0;
   std::string caDir;
-  int pictures = 36;
+  PostScenario post{.pictureCount = 36};
   long long pictureSize = 100 * 1024;
 };
 
@@ -50,9 +51,10 @@ bool parseOptions(int argc, char** argv, Options& options) {
     if (i + 1 >= argc) return false;
     const std::string_view value = argv[++i];
     const bool parsed = name == "--port"           ? parseNumber(value, options.port) && options.port <= 65535
-                        : name == "--pictures"     ? parseNumber(value, options.pictures)
+                        : name == "--pictures"     ? parseNumber(value, options.post.pictureCount)
                         : name == "--picture-size" ? parseNumber(value, options.pictureSize)
                         : name == "--ca-dir"       ? (options.caDir = value, !value.empty())
+                        : name == "--thread"       ? (options.post.threadId = value, !value.empty())
                                                    : false;
     if (!parsed) return false;
   }
@@ -102,8 +104,8 @@ int main(int argc, char** argv) {
     if (!options.caDir.empty()) serverOptions.certificate = keptServerCertificate(options.caDir);
     const std::string caFile = serverOptions.certificate ? serverOptions.certificate->caFile : ForumServer::caFile();
     ForumSite site(serverOptions);
-    const auto post = site.publish({.pictureCount = options.pictures,
-                                    .pictureSize = static_cast<std::size_t>(options.pictureSize)});
+    options.post.pictureSize = static_cast<std::size_t>(options.pictureSize);
+    const auto post = site.publish(options.post);
     std::printf("host %s\nca %s\npost %s\n", site.host().c_str(), caFile.c_str(), post.pageUrl.c_str());
     std::fflush(stdout);
     waitForStop(signals);
