@@ -108,6 +108,9 @@ TEST_F(WindowServicesTest, EditTextIsTheWholeTextAsGbk) {
   ui.postAddress().clear();
   QTest::keyClicks(&ui.postAddress(), u"abc"_s);
   EXPECT_EQ(window.editText(), "abc");
+  // A character GBK lacks (one beyond 16 bits, two UTF-16 units) becomes a single "?".
+  ui.postAddress().setText(u"kw=\U0001F600x"_s);
+  EXPECT_EQ(window.editText(), "kw=?x");
 }
 
 TEST_F(WindowServicesTest, ClipboardHoldsTheTextAsCharacters) {
