@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
+
+#include "bench/whole_file.h"
 
 namespace postpics::bench {
 namespace {
@@ -44,14 +45,6 @@ std::size_t appendToBody(char* data, std::size_t size, std::size_t count, void* 
   return size * count;
 }
 
-std::string fileContent(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw std::runtime_error("cannot read " + path);
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
-
 }  // namespace
 
 std::string caBundleWithSystemStore(const std::string& extraCaFile, const std::filesystem::path& folder) {
@@ -61,7 +54,7 @@ std::string caBundleWithSystemStore(const std::string& extraCaFile, const std::f
     throw std::runtime_error("libcurl names no CA file of the system");
   }
   const std::filesystem::path bundle = folder / "ca-bundle.pem";
-  std::ofstream(bundle, std::ios::binary) << fileContent(systemStore) << '\n' << fileContent(extraCaFile);
+  std::ofstream(bundle, std::ios::binary) << wholeFile(systemStore) << '\n' << wholeFile(extraCaFile);
   return bundle.string();
 }
 

@@ -1,13 +1,12 @@
 #include "bench/download_case.h"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "actions/download_all.h"
 #include "actions/picture_list.h"
 #include "app/memory_window.h"
 #include "bench/curl_baseline.h"
+#include "bench/whole_file.h"
 #include "text/codepage.h"
 #include "text/numbers.h"
 
@@ -19,13 +18,6 @@ using testsupport::PublishedPost;
 
 constexpr char kDownloadThread[] = "8200000003";
 constexpr char kSavedMark[] = "\xA1\xCC";  // "√"
-
-std::string fileContent(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
 
 // The names download all gives the files, so curl writes as many files of the same names.
 std::vector<std::string> savedFileNames(const PublishedPost& post) {
@@ -41,7 +33,7 @@ std::vector<std::string> savedFileNames(const PublishedPost& post) {
 void expectPictures(const PublishedPost& post, const std::vector<std::string>& names,
                     const std::filesystem::path& folder) {
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (fileContent(folder / names[i]) != post.pictureBody(static_cast<int>(i) + 1)) {
+    if (wholeFile(folder / names[i]) != post.pictureBody(static_cast<int>(i) + 1)) {
       throw std::runtime_error((folder / names[i]).string() + " does not hold the picture's bytes");
     }
   }
