@@ -1,0 +1,400 @@
+// The whole flow, Analyse and then download all, against one misbehaving forum, disk or window
+// per row. Whatever arrives, the program must finish within its time-outs, mark every picture
+// truthfully, keep every file an earlier run saved, write nothing outside its folder and give
+// the controls back.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "actions/failing_file_system.h"
+#include "disk_image.h"
+#include "disk_with_room.h"
+#include "fault_stage.h"
+#include "hang_guard.h"
+#include "support/forum_pages.h"
+#include "support/forum_pictures.h"
+
+namespace postpics::faults {
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::AlbumFault;
+using testsupport::PictureAnswer;
+using testsupport::Reply;
+
+const Text kSaved = "\xA1\xCC";   // "√"
+const Text kFailed = "\xA1\xC1";  // "×"
+const Text kUnmarked = "";
+// "无法创建文件目录!"
+const Text kFolderMessage = "\xCE\xDE\xB7\xA8\xB4\xB4\xBD\xA8\xCE\xC4\xBC\xFE\xC4\xBF\xC2\xBC!";
+
+// Time-outs are a second or two here (local_transfers.h); a row that waits for the program's
+// real ones, or loops, runs past its deadline.
+constexpr auto kDeadline = 10s;
+// Tens of megabytes go through the decoders, also under the sanitizers.
+constexpr auto kLargeBodyDeadline = 40s;
+// Far past its deadline a row is taken to hang, and the test process ends saying which.
+constexpr int kHangFactor = 3;
+
+using Arrange = std::function<void(FaultStage&)>;
+
+struct FaultCase {
+  const char* name;
+  Arrange arrange;
+  std::vector<Text> marks;     // one per listed picture, in album order
+  bool folderMessage = false;  // "无法创建文件目录!" shown
+  std::chrono::seconds deadline = kDeadline;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+
+class WholeFlowFaultTest : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(WholeFlowFaultTest, FinishesInTimeMarksTrulyAndLosesNothing) {
+  const FaultCase& row = GetParam();
+  FaultStage stage;
+  row.arrange(stage);
+  if (IsSkipped()) return;
+  stage.prepareDisk();
+  const DiskImage before = imageOf(stage.root());
+
+  const auto elapsed = [&] {
+    const HangGuard guard(row.name, kHangFactor * row.deadline);
+    return stage.runWholeFlow();
+  }();
+
+  EXPECT_LT(elapsed, row.deadline);
+  ASSERT_LE(row.marks.size(), stage.listedAddresses.size());
+  const std::vector<std::string> listed(stage.listedAddresses.begin(),
+                                        stage.listedAddresses.begin() + static_cast<long>(row.marks.size()));
+  EXPECT_EQ(stage.rowAddresses(), listed);
+  EXPECT_EQ(stage.marks(), row.marks);
+
+  // The disk as it was, plus exactly the pictures marked saved, each as served.
+  DiskImage expected = before;
+  for (std::size_t i = 0; i < row.marks.size(); ++i) {
+    if (row.marks[i] == kSaved) {
+      expected[stage.savedPath(static_cast<int>(i + 1), listed[i])] = stage.servedBodies.at(listed[i]);
+    }
+  }
+  for (const std::string& difference : differences(expected, imageOf(stage.root()))) ADD_FAILURE() << difference;
+
+  if (row.folderMessage) {
+    ASSERT_EQ(stage.window.messages().size(), 1u);
+    EXPECT_EQ(stage.window.messages()[0].text, kFolderMessage);
+    EXPECT_EQ(stage.window.messages()[0].icon, MessageIcon::Error);
+  } else {
+    EXPECT_TRUE(stage.window.messages().empty());
+  }
+  const std::vector<bool> bothCommands{true, false, true, false};
+  const std::vector<bool> closedWhileDownloading{true, false, true};
+  EXPECT_EQ(stage.window.lockLog(), stage.window.windowClosed() ? closedWhileDownloading : bothCommands);
+  EXPECT_EQ(stage.window.callsAfterClose(), 0);
+}
+
+// The forum's own faults, switched on in the published post.
+
+Arrange pictureFails(int number, PictureAnswer answer) {
+  return [=](FaultStage& stage) { stage.scenario.pictureAnswers[number] = answer; };
+}
+
+Arrange albumFails(AlbumFault fault, int afterPicture) {
+  return [=](FaultStage& stage) {
+    stage.scenario.albumFault = fault;
+    stage.scenario.albumFaultAfterPicture = afterPicture;
+  };
+}
+
+// Answers in place of the forum's, made once the forum runs.
+
+using Answer = std::function<Reply(FaultStage&)>;
+
+Arrange pageAnswers(Answer answer) {
+  return [=](FaultStage& stage) { stage.answerPage(answer(stage)); };
+}
+
+Arrange pictureAnswers(int number, Answer answer) {
+  return [=](FaultStage& stage) { stage.answerPicture(number, answer(stage)); };
+}
+
+// The album's first answer lists pictures 1 and 2 as usual; the request after them gets later.
+Arrange secondAlbumPage(Answer later) {
+  return [=](FaultStage& stage) {
+    const auto& addresses = stage.published().pictureAddresses;
+    stage.answerAlbum({{"0", stage.albumPage({addresses[0], addresses[1]})}}, later(stage));
+  };
+}
+
+Reply withEnding(Reply reply, Reply::Ending ending) {
+  reply.ending = ending;
+  return reply;
+}
+
+Reply withHeaderBlockOver5000Bytes(Reply reply) {
+  for (int line = 0; line < 60; ++line) {
+    reply.headers.emplace_back("X-Filler-" + std::to_string(line), std::string(100, 'f'));
+  }
+  return reply;
+}
+
+std::string pageOf(FaultStage& stage) { return testsupport::postPage(stage.site().host(), stage.scenario); }
+
+Reply notFound(FaultStage&) { return Reply::notFound(); }
+Reply serverError(FaultStage&) { return Reply::serverError(); }
+Reply pageCutMidBody(FaultStage& stage) {
+  return withEnding(Reply::text(pageOf(stage)), Reply::Ending::CutMidBody);
+}
+Reply pageStalling(FaultStage& stage) {
+  return withEnding(Reply::text(pageOf(stage)), Reply::Ending::StallAfterHeaders);
+}
+Reply pageRedirectingToItself(FaultStage& stage) { return Reply::redirect(stage.published().pageUrl); }
+Reply pageWithLargeHeaderBlock(FaultStage& stage) { return withHeaderBlockOver5000Bytes(Reply::text(pageOf(stage))); }
+
+Reply pictureRedirectingToItself(FaultStage& stage) {
+  return Reply::redirect(stage.published().pictureAddresses[1]);
+}
+Reply pictureWithLargeHeaderBlock(FaultStage& stage) {
+  return withHeaderBlockOver5000Bytes(Reply::text(stage.published().pictureBody(2), "image/jpeg"));
+}
+
+Reply albumStalling(FaultStage& stage) {
+  return withEnding(stage.albumPage(stage.published().pictureAddresses), Reply::Ending::StallAfterHeaders);
+}
+
+// A JSON text whose images sit 10 000 arrays deep.
+Reply albumNestedTenThousandDeep(FaultStage&) {
+  const int depth = 10'000;
+  return Reply::text(R"({"data":{"images":)" + std::string(depth, '[') + std::string(depth, ']') + "}}");
+}
+
+// Picture 3 on a 50 MB page, the rest of it the album's title.
+Arrange albumOf50Megabytes() {
+  return [](FaultStage& stage) {
+    const auto& addresses = stage.published().pictureAddresses;
+    std::string filler(50u << 20, 'x');
+    stage.answerAlbum({{"0", stage.albumPage({addresses[0], addresses[1]})},
+                       {stage.published().pictureIds[1], stage.albumPage({addresses[2]}, std::move(filler))}},
+                      stage.noMorePictures());
+  };
+}
+
+Arrange albumRepeatingItsLastPage() {
+  return [](FaultStage& stage) { stage.scenario.endlessLastPicture = true; };
+}
+
+// The post page with 20 MB of Chinese text between the title and the forum name.
+Arrange pageOf20Megabytes() {
+  return [](FaultStage& stage) {
+    std::string page = pageOf(stage);
+    std::string paragraph = "<p>";
+    while (paragraph.size() < (20u << 20)) paragraph += "春日花园随拍，";
+    page.insert(page.find("<script>"), paragraph + "</p>");
+    stage.scenario.pageText = std::move(page);
+  };
+}
+
+// The network.
+
+Arrange pageOnADeadPort() {
+  return [](FaultStage& stage) {
+    const testsupport::ForumServer gone;
+    stage.pageAddress = gone.httpUrl("/p/" + stage.scenario.threadId);
+  };
+}
+
+Arrange forumGoneBeforeTheDownload() {
+  return [](FaultStage& stage) { stage.beforeDownload = [&stage] { stage.stopForum(); }; };
+}
+
+// The forum's TLS side, the album's, shows a certificate signed by a CA the program does not know.
+Arrange albumBehindAnUnknownCa() {
+  return [](FaultStage& stage) { stage.serverOptions.certificate = testsupport::untrustedServerCertificate(); };
+}
+
+// The album lists its pictures as https addresses of a second host whose certificate was signed
+// by a CA the program does not know.
+Arrange picturesBehindAnUnknownCa() {
+  return [](FaultStage& stage) {
+    stage.otherServer = std::make_unique<testsupport::ForumServer>(
+        testsupport::ServerOptions{.certificate = testsupport::untrustedServerCertificate()});
+    const auto& post = stage.published();
+    stage.listedAddresses.clear();
+    for (int number = 1; number <= stage.scenario.pictureCount; ++number) {
+      const std::string& id = post.pictureIds[static_cast<std::size_t>(number - 1)];
+      // One padding byte fewer keeps the address at 83 bytes with the longer scheme.
+      std::string path = testsupport::picturePath(stage.otherServer->host(), id);
+      path.erase(path.find("/p") + 1, 1);
+      const std::string address = stage.otherServer->httpsUrl(path);
+      const std::string body = post.pictureBody(number);
+      stage.otherServer->handle(path, [body](const auto&) { return Reply::text(body, "image/jpeg"); });
+      stage.servedBodies[address] = body;
+      stage.listedAddresses.push_back(address);
+    }
+    stage.answerAlbum({{"0", stage.albumPage(stage.listedAddresses)}}, stage.noMorePictures());
+  };
+}
+
+// Names from the forum.
+
+// The middle picture's address ends in "/../../../" and a name: saved as "02_/../../../<name>",
+// and with a folder "02_" in the download folder, the picture would land beside the program
+// folder. The forum serves a picture there, so only the program's own check can refuse it.
+Arrange addressClimbingOutOfTheFolder() {
+  return [](FaultStage& stage) {
+    const std::string tail = "/../../../escaped" + std::string(23, 'e') + ".jpg";
+    const std::string climbing = stage.site().server().httpUrl("/forum/item" + tail);
+    // The address as sent, and as a client that removes its dot segments asks for it.
+    for (const std::string& path : {"/forum/item" + tail, tail.substr(tail.rfind('/'))}) {
+      stage.site().server().handle(path, [](const auto&) { return Reply::text("escaped", "image/jpeg"); });
+    }
+    const auto& addresses = stage.published().pictureAddresses;
+    stage.listedAddresses = {addresses[0], climbing, addresses[2]};
+    stage.servedBodies[climbing] = "escaped";
+    stage.answerAlbum({{"0", stage.albumPage(stage.listedAddresses)}}, stage.noMorePictures());
+    stage.afterSeeding = [&stage] {
+      std::filesystem::create_directory(stage.program() / stage.scenario.title / "02_");
+    };
+  };
+}
+
+Arrange titled(std::string title) {
+  return [=](FaultStage& stage) {
+    stage.scenario.title = title;
+    stage.titleNamesAFolder = false;
+  };
+}
+
+std::string repeated(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+// The disk.
+
+constexpr std::size_t kMountSize = 1u << 20;
+constexpr std::size_t kLargePicture = 64u << 10;
+
+Arrange folderRefusingNewFiles() {
+  return [](FaultStage& stage) {
+    using fixtures::FailingFileSystem;
+    stage.fileSystem = std::make_unique<FailingFileSystem>(FailingFileSystem::Step::CreateTemporary);
+  };
+}
+
+Arrange roomForOneAndAHalfPictures() {
+  return [](FaultStage& stage) {
+    stage.fileSystem = std::make_unique<DiskWithRoom>(stage.scenario.pictureSize * 3 / 2);
+  };
+}
+
+Arrange readOnlyMountedProgramFolder() {
+  return [](FaultStage& stage) {
+    stage.mountProgramFolder(kMountSize);
+    stage.afterSeeding = [&stage] { ASSERT_TRUE(stage.mount().makeReadOnly()); };
+  };
+}
+
+// The disk fills after one and a half large pictures: the first is saved, the others do not fit.
+Arrange fullMountedProgramFolder() {
+  return [](FaultStage& stage) {
+    stage.scenario.pictureSize = kLargePicture;
+    stage.mountProgramFolder(kMountSize);
+    stage.afterSeeding = [&stage] {
+      const std::size_t room = kLargePicture + kLargePicture / 2;
+      fixtures::writeFile(stage.program() / "filler", std::string(stage.mount().freeBytes() - room, 'f'));
+    };
+  };
+}
+
+// The window.
+
+Arrange closedAfterTheFirstPicture() {
+  return [](FaultStage& stage) {
+    stage.beforeDownload = [&stage] { stage.window.onPendingEvents([&stage] { stage.window.close(); }); };
+  };
+}
+
+const std::vector<Text> kAllSaved{kSaved, kSaved, kSaved};
+const std::vector<Text> kAllFailed{kFailed, kFailed, kFailed};
+const std::vector<Text> kMiddleFailed{kSaved, kFailed, kSaved};
+const std::vector<Text> kFirstSaved{kSaved, kFailed, kFailed};
+const std::vector<Text> kFirstTwoSaved{kSaved, kSaved};
+const std::vector<Text> kNoneListed{};
+
+std::string rowName(const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; }
+
+// A page without a title leaves the caption empty, and so no folder to save into: the message.
+INSTANTIATE_TEST_SUITE_P(
+    Network, WholeFlowFaultTest,
+    ::testing::Values(FaultCase{"PageOnADeadPort", pageOnADeadPort(), kNoneListed, true},
+                      FaultCase{"ForumGoneBeforeTheDownload", forumGoneBeforeTheDownload(), kAllFailed},
+                      FaultCase{"AlbumBehindAnUnknownCa", albumBehindAnUnknownCa(), kNoneListed},
+                      FaultCase{"PicturesBehindAnUnknownCa", picturesBehindAnUnknownCa(), kAllFailed}),
+    rowName);
+
+// Half a page still holds the title: the folder is the earlier run's, but no forum name is left.
+INSTANTIATE_TEST_SUITE_P(
+    Page, WholeFlowFaultTest,
+    ::testing::Values(FaultCase{"NotFound", pageAnswers(notFound), kNoneListed, true},
+                      FaultCase{"ServerError", pageAnswers(serverError), kNoneListed, true},
+                      FaultCase{"CutMidBody", pageAnswers(pageCutMidBody), kNoneListed},
+                      FaultCase{"Stalls", pageAnswers(pageStalling), kNoneListed, true},
+                      FaultCase{"RedirectLoop", pageAnswers(pageRedirectingToItself), kNoneListed, true},
+                      FaultCase{"HeaderBlockOver5000Bytes", pageAnswers(pageWithLargeHeaderBlock), kAllSaved},
+                      FaultCase{"Of20Megabytes", pageOf20Megabytes(), kAllSaved, false, kLargeBodyDeadline}),
+    rowName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Album, WholeFlowFaultTest,
+    ::testing::Values(
+        FaultCase{"NotFoundAtOnce", albumFails(AlbumFault::NotFound, 0), kNoneListed},
+        FaultCase{"ServerErrorOnSecondPage", albumFails(AlbumFault::ServerError, 2), kFirstTwoSaved},
+        FaultCase{"CutMidBodyOnSecondPage", albumFails(AlbumFault::CutBody, 2), kFirstTwoSaved},
+        FaultCase{"NotJsonOnSecondPage", albumFails(AlbumFault::NotJson, 2), kFirstTwoSaved},
+        FaultCase{"NestedTenThousandDeepOnSecondPage", secondAlbumPage(albumNestedTenThousandDeep), kFirstTwoSaved},
+        FaultCase{"StallsOnSecondPage", secondAlbumPage(albumStalling), kFirstTwoSaved},
+        FaultCase{"SecondPageOf50Megabytes", albumOf50Megabytes(), kAllSaved, false, kLargeBodyDeadline},
+        FaultCase{"RepeatsItsLastPage", albumRepeatingItsLastPage(), kAllSaved}),
+    rowName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Picture, WholeFlowFaultTest,
+    ::testing::Values(FaultCase{"NotFound", pictureFails(2, PictureAnswer::NotFound), kMiddleFailed},
+                      FaultCase{"ServerError", pictureFails(2, PictureAnswer::ServerError), kMiddleFailed},
+                      FaultCase{"CutMidBody", pictureFails(2, PictureAnswer::CutBody), kMiddleFailed},
+                      FaultCase{"Stalls", pictureFails(2, PictureAnswer::Stall), kMiddleFailed},
+                      FaultCase{"RedirectLoop", pictureAnswers(2, pictureRedirectingToItself), kMiddleFailed},
+                      FaultCase{"HeaderBlockOver5000Bytes", pictureAnswers(2, pictureWithLargeHeaderBlock), kAllSaved},
+                      FaultCase{"AddressClimbingOutOfTheFolder", addressClimbingOutOfTheFolder(), kMiddleFailed}),
+    rowName);
+
+// A title that cannot name one folder inside the program's: the message, and every picture failed.
+INSTANTIATE_TEST_SUITE_P(
+    Title, WholeFlowFaultTest,
+    ::testing::Values(FaultCase{"ParentFolder", titled(".."), kAllFailed, true},
+                      FaultCase{"WithASlash", titled("a/b"), kAllFailed, true},
+                      FaultCase{"Of300CjkCharacters", titled(repeated("图", 300)), kAllFailed, true},
+                      FaultCase{"WithControlBytes", titled("春日\x01\x1b[31m\x7f花园"), kAllFailed, true}),
+    rowName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Disk, WholeFlowFaultTest,
+    ::testing::Values(FaultCase{"ProgramFolderRefusesNewFiles", folderRefusingNewFiles(), kAllFailed},
+                      FaultCase{"RoomForOneAndAHalfPictures", roomForOneAndAHalfPictures(), kFirstSaved},
+                      FaultCase{"ReadOnlyMount", readOnlyMountedProgramFolder(), kAllFailed},
+                      FaultCase{"FullMount", fullMountedProgramFolder(), kFirstSaved}),
+    rowName);
+
+INSTANTIATE_TEST_SUITE_P(Window, WholeFlowFaultTest,
+                         ::testing::Values(FaultCase{"ClosedAfterTheFirstPicture", closedAfterTheFirstPicture(),
+                                                     {kSaved, kUnmarked, kUnmarked}}),
+                         rowName);
+
+}  // namespace
+}  // namespace postpics::faults
