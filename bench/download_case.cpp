@@ -1,5 +1,6 @@
 #include "bench/download_case.h"
 
+#include <memory>
 #include <stdexcept>
 
 #include "actions/download_all.h"
@@ -8,6 +9,7 @@
 #include "bench/curl_baseline.h"
 #include "bench/whole_file.h"
 #include "text/codepage.h"
+#include "support/forum_pictures.h"
 #include "text/numbers.h"
 
 namespace postpics::bench {
@@ -30,10 +32,27 @@ std::vector<std::string> savedFileNames(const PublishedPost& post) {
   return names;
 }
 
-void expectPictures(const PublishedPost& post, const std::vector<std::string>& names,
+using Pictures = std::shared_ptr<const std::vector<std::string>>;
+
+// The forum makes a picture's bytes anew for every request, which takes longer than sending them;
+// served from memory instead, both sides measure the transfer and the saving alone.
+Pictures servePicturesFromMemory(ForumSite& site, const PublishedPost& post) {
+  auto bodies = std::make_shared<std::vector<std::string>>();
+  for (std::size_t i = 0; i < post.pictureIds.size(); ++i) bodies->push_back(post.pictureBody(static_cast<int>(i) + 1));
+  const Pictures pictures = std::move(bodies);
+  for (std::size_t i = 0; i < post.pictureIds.size(); ++i) {
+    site.server().handle(testsupport::picturePath(site.host(), post.pictureIds[i]),
+                         [pictures, i](const testsupport::RecordedRequest&) {
+                           return testsupport::Reply::text((*pictures)[i], "image/jpeg");
+                         });
+  }
+  return pictures;
+}
+
+void expectPictures(const Pictures& pictures, const std::vector<std::string>& names,
                     const std::filesystem::path& folder) {
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (wholeFile(folder / names[i]) != post.pictureBody(static_cast<int>(i) + 1)) {
+    if (wholeFile(folder / names[i]) != (*pictures)[i]) {
       throw std::runtime_error((folder / names[i]).string() + " does not hold the picture's bytes");
     }
   }
@@ -60,6 +79,7 @@ DownloadFigures measureDownload(ForumSite& site, int pictures, std::size_t pictu
   const PublishedPost post =
       site.publish({.threadId = kDownloadThread, .pictureCount = pictures, .pictureSize = pictureSize});
   const std::vector<std::string> names = savedFileNames(post);
+  const Pictures bodies = servePicturesFromMemory(site, post);
 
   // The window as the listing leaves it: the caption shows the title, the rows the addresses.
   MemoryWindow window;
@@ -79,10 +99,10 @@ DownloadFigures measureDownload(ForumSite& site, int pictures, std::size_t pictu
   const TimedSide postpics{[&] { downloadAll(command, fileSystem, programDirectory); },
                            [&] {
                              expectAllMarkedSaved(window);
-                             expectPictures(post, names, programDirectory / post.scenario.title);
+                             expectPictures(bodies, names, programDirectory / post.scenario.title);
                            }};
   const TimedSide curl{[&] { curlFetchIntoFiles(post.pictureAddresses, names, curlFolder); },
-                       [&] { expectPictures(post, names, curlFolder); }};
+                       [&] { expectPictures(bodies, names, curlFolder); }};
   // The first run of each, untimed, creates the files; every timed run then replaces them.
   secondsOf(postpics);
   secondsOf(curl);
@@ -92,7 +112,7 @@ DownloadFigures measureDownload(ForumSite& site, int pictures, std::size_t pictu
   UnflushedFileSystem unflushed;
   TimedSide postpicsWithoutFlush = postpics;
   postpicsWithoutFlush.work = [&] { downloadAll(command, unflushed, programDirectory); };
-  for (int run = 0; run < runs; ++run) figures.postpicsWithoutFlush.push_back(secondsOf(postpicsWithoutFlush));
+  figures.withoutFlush = timeBothSides(runs, postpicsWithoutFlush, curl);
   site.server().clearRequests();
   return figures;
 }

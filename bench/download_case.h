@@ -3,7 +3,6 @@
 // folder, against curl fetching the same addresses into files.
 
 #include <filesystem>
-#include <vector>
 
 #include "bench/run_timing.h"
 #include "support/forum_site.h"
@@ -12,9 +11,9 @@ namespace postpics::bench {
 
 struct DownloadFigures {
   CaseTimes times;
-  // download all again with a file layer whose flush to disk does nothing: how much of the
-  // case is waiting for the disk to confirm each picture, which curl -o never does.
-  std::vector<double> postpicsWithoutFlush;
+  // Both sides again, download all with a file layer whose flush to disk does nothing: how much
+  // of the case is waiting for the disk to confirm each picture, which curl -o never does.
+  CaseTimes withoutFlush;
 };
 
 // pictures pictures of pictureSize bytes each, runs times (each side), every file checked

@@ -105,13 +105,13 @@ int runCases(const Options& options) {
     printComparison("album listing, " + std::to_string(options.albumPages) + " pages x 10, HTTPS (" +
                         std::to_string(listing.requests) + " req.)",
                     listing.times, kListingTargetRatio);
-    printInformation("curl trusting the test CA alone", Side::Curl, listing.curlWithoutSystemStore);
+    printCurlFigure("curl trusting the test CA alone", listing.curlWithoutSystemStore);
   }
   if (chosen("download")) {
     const DownloadFigures download =
         measureDownload(site, kDownloadPictures, kDownloadPictureSize, scratch.path(), runs);
     printComparison("download all, 500 x 100 KB, HTTP", download.times, kDownloadTargetRatio);
-    printInformation("download all, no fsync per file", Side::Postpics, download.postpicsWithoutFlush);
+    printComparison("  the same, fsync of each file left out", download.withoutFlush, kDownloadTargetRatio);
   }
   if (chosen("rows")) {
     printDuration("10 000 rows + event passes, Qt offscreen", measureQtRows(kQtRows, runs), kQtRowsTargetSeconds);

@@ -40,12 +40,9 @@ void printComparison(const std::string& name, const CaseTimes& times, double tar
   std::printf("    runs: postpics %s\n          curl     %s\n", runsOf(times.postpics).c_str(), runsOf(times.curl).c_str());
 }
 
-void printInformation(const std::string& name, Side side, const std::vector<double>& values) {
-  const std::string figure = seconds(median(values));
-  const bool ours = side == Side::Postpics;
-  std::printf(kCaseFormat, ("  " + name).c_str(), ours ? figure.c_str() : "-", ours ? "-" : figure.c_str(), "-",
-              "(for reading)", "");
-  std::printf("    runs: %s %s\n", ours ? "postpics" : "curl    ", runsOf(values).c_str());
+void printCurlFigure(const std::string& name, const std::vector<double>& values) {
+  std::printf(kCaseFormat, ("  " + name).c_str(), "-", seconds(median(values)).c_str(), "-", "(for reading)", "");
+  std::printf("    runs: curl     %s\n", runsOf(values).c_str());
 }
 
 void printDuration(const std::string& name, const std::vector<double>& values, double targetSeconds) {

@@ -13,9 +13,8 @@ void printReportHeader();
 // postpics against curl; the target is the most the ratio of the medians may be.
 void printComparison(const std::string& name, const CaseTimes& times, double targetRatio);
 
-// A figure beside the case above it, for reading it; no target. Shown in the column of its side.
-enum class Side { Postpics, Curl };
-void printInformation(const std::string& name, Side side, const std::vector<double>& seconds);
+// A curl figure beside the case above it, for reading that case; no target.
+void printCurlFigure(const std::string& name, const std::vector<double>& seconds);
 
 // postpics alone; the target is the most the median may be, in seconds.
 void printDuration(const std::string& name, const std::vector<double>& seconds, double targetSeconds);
