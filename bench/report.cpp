@@ -38,6 +38,10 @@ void printComparison(const std::string& name, const CaseTimes& times, double tar
   std::printf(kCaseFormat, name.c_str(), seconds(ours).c_str(), seconds(theirs).c_str(), ratioText, target,
               verdict(ratio <= targetRatio));
   std::printf("    runs: postpics %s\n          curl     %s\n", runsOf(times.postpics).c_str(), runsOf(times.curl).c_str());
+  const double oursCpu = median(times.postpicsCpu);
+  const double theirsCpu = median(times.curlCpu);
+  std::printf("    CPU of the requesting thread, medians: postpics %s, curl %s, ratio %.3f\n", seconds(oursCpu).c_str(),
+              seconds(theirsCpu).c_str(), oursCpu / theirsCpu);
 }
 
 void printCurlFigure(const std::string& name, const std::vector<double>& values) {

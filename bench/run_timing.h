@@ -23,13 +23,23 @@ struct TimedSide {
   std::function<void()> check = [] {};
 };
 
-// Wall-clock seconds of one run of a side, checked afterwards.
-double secondsOf(const TimedSide& side);
+struct RunTime {
+  double wallSeconds = 0;
+  // CPU time of the calling thread alone: the side's own work, without the local forum's threads
+  // and without the waits. Steadier than wall time on a machine others keep busy.
+  double cpuSeconds = 0;
+};
+
+// One run of a side, checked afterwards.
+RunTime timedRun(const TimedSide& side);
+inline double secondsOf(const TimedSide& side) { return timedRun(side).wallSeconds; }
 
 // The times of one case: postpics, and plain curl doing the same requests.
 struct CaseTimes {
   std::vector<double> postpics;
   std::vector<double> curl;
+  std::vector<double> postpicsCpu;
+  std::vector<double> curlCpu;
 };
 
 // Runs both sides runs times, taking turns at going first, so a machine that gets busier or
