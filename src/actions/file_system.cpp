@@ -48,7 +48,12 @@ bool FileSystem::exists(const std::filesystem::path& path) const {
 bool FileSystem::writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
   const TemporaryFile temporary = createTemporaryFile(path.parent_path());
   if (temporary.descriptor < 0) return false;
-  const bool written = writeBytes(temporary.descriptor, bytes) && flushToDisk(temporary.descriptor);
+  // Only a file that replaces an earlier one waits for the disk: renamed over it unflushed, a crash
+  // could leave neither picture. A new name has nothing to lose, and skipping the wait keeps a
+  // folder of hundreds of pictures as fast as the network delivers them.
+  const bool replacing = exists(path);
+  const bool written =
+      writeBytes(temporary.descriptor, bytes) && (!replacing || flushToDisk(temporary.descriptor));
   // A close that fails can mean the data never reached the disk.
   const bool closed = ::close(temporary.descriptor) == 0;
   if (written && closed && renameOver(temporary.path, path)) return true;

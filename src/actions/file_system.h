@@ -22,8 +22,9 @@ class FileSystem {
   // True when a file or a directory of that name exists.
   bool exists(const std::filesystem::path& path) const;
   // Replaces the file at path with bytes as a whole, or not at all: the bytes go to a temporary
-  // file beside it, which is renamed over the target only once written and flushed to disk. On
-  // any failure the temporary file is removed and an earlier file under that name stays as it was.
+  // file beside it, which is renamed over the target only once written (and, when it replaces an
+  // earlier file, flushed to disk). On any failure the temporary file is removed and an earlier
+  // file under that name stays as it was.
   bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
  protected:

@@ -59,9 +59,9 @@ struct FailingStepCase {
 // Failures name the case, not its bytes.
 void PrintTo(const FailingStepCase& c, std::ostream* out) { *out << c.name; }
 
-class FailedSaveTest : public FileSystemTest, public ::testing::WithParamInterface<FailingStepCase> {};
+class FailedReplaceTest : public FileSystemTest, public ::testing::WithParamInterface<FailingStepCase> {};
 
-TEST_P(FailedSaveTest, KeepsTheEarlierFileAndLeavesNoTemporaryBehind) {
+TEST_P(FailedReplaceTest, KeepsTheEarlierFileAndLeavesNoTemporaryBehind) {
   writeFile(target, kEarlierPicture);
   FailingFileSystem fileSystem(GetParam().step);
 
@@ -71,7 +71,17 @@ TEST_P(FailedSaveTest, KeepsTheEarlierFileAndLeavesNoTemporaryBehind) {
   EXPECT_EQ(entriesBelow(folder.path()), std::set<std::string>{"01_picture.jpg"});
 }
 
-TEST_P(FailedSaveTest, CreatesNoFileWhereNoneWas) {
+// Every step of a save that replaces an earlier file, the flush to disk included.
+INSTANTIATE_TEST_SUITE_P(EachStep, FailedReplaceTest,
+                         ::testing::Values(FailingStepCase{"CreateTemporary", FailingFileSystem::Step::CreateTemporary},
+                                           FailingStepCase{"Write", FailingFileSystem::Step::Write},
+                                           FailingStepCase{"Flush", FailingFileSystem::Step::Flush},
+                                           FailingStepCase{"Rename", FailingFileSystem::Step::Rename}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class FailedNewSaveTest : public FileSystemTest, public ::testing::WithParamInterface<FailingStepCase> {};
+
+TEST_P(FailedNewSaveTest, CreatesNoFileWhereNoneWas) {
   FailingFileSystem fileSystem(GetParam().step);
 
   EXPECT_FALSE(fileSystem.writeFileAtomically(target, kNewPicture));
@@ -79,12 +89,21 @@ TEST_P(FailedSaveTest, CreatesNoFileWhereNoneWas) {
   EXPECT_TRUE(entriesBelow(folder.path()).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(EachStep, FailedSaveTest,
+// A new file does not wait for the disk, so its save has no flush step to fail.
+INSTANTIATE_TEST_SUITE_P(EachStep, FailedNewSaveTest,
                          ::testing::Values(FailingStepCase{"CreateTemporary", FailingFileSystem::Step::CreateTemporary},
                                            FailingStepCase{"Write", FailingFileSystem::Step::Write},
-                                           FailingStepCase{"Flush", FailingFileSystem::Step::Flush},
                                            FailingStepCase{"Rename", FailingFileSystem::Step::Rename}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileSystemTest, NewFileIsSavedWithoutWaitingForTheDisk) {
+  FailingFileSystem fileSystem(FailingFileSystem::Step::Flush);
+
+  EXPECT_TRUE(fileSystem.writeFileAtomically(target, kNewPicture));
+
+  EXPECT_EQ(readFile(target), kNewPicture);
+  EXPECT_EQ(entriesBelow(folder.path()), std::set<std::string>{"01_picture.jpg"});
+}
 
 TEST_F(FileSystemTest, CreatesOneDirectoryLevelOnlyOnce) {
   FileSystem fileSystem;
