@@ -1,10 +1,10 @@
 #include "web/curl_transfer.h"
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "web/tls_trust.h"
+#include "web/url_parts.h"
 #include "web/transfer_settings.h"
 
 namespace postpics {
@@ -28,27 +28,10 @@ bool isHostName(const Text& host) {
   return valid;
 }
 
-// Blanks and control bytes cannot stand in a request line; they go out escaped, a space as %20
-// as it always has.
-Text escapeBlanks(const Text& target) {
-  Text escaped;
-  for (const char c : target) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte > 0x20 && byte != 0x7F) {
-      escaped += c;
-      continue;
-    }
-    char code[4];
-    std::snprintf(code, sizeof code, "%%%02X", byte);
-    escaped += code;
-  }
-  return escaped;
-}
-
 std::optional<std::string> requestUrl(const TransferTarget& target) {
   if (target.port < 1 || target.port > kHighestPort || !isHostName(target.host)) return std::nullopt;
   return std::string(target.secure ? "https://" : "http://") + target.host + ":" + std::to_string(target.port) +
-         escapeBlanks(target.path);
+         escapeControlBytes(target.path, true);  // a space as %20, as it always has
 }
 
 // The header lines as libcurl takes them. A line break of any kind ends a line, so no value can

@@ -4,6 +4,7 @@
 #include "text/rewrite.h"
 #include "text/search.h"
 #include "web/header_lines.h"
+#include "web/url_parts.h"
 
 namespace postpics {
 namespace {
@@ -40,7 +41,11 @@ Text requestAgent(const Text& headers) {
 
 Text withDefaultHeaders(const Text& headers, const Text& address, const Text& cookies) {
   Text completed = headers;
-  if (findText(completed, "Referer:") == -1) completed = appendLine(completed, concatText({"Referer: ", address}));
+  // The address comes from pages and album answers: a line break in it must not start a header
+  // line of its own, so its control bytes go out escaped.
+  if (findText(completed, "Referer:") == -1) {
+    completed = appendLine(completed, concatText({"Referer: ", escapeControlBytes(address, false)}));
+  }
   for (const DefaultLine& defaultLine : kDefaultLines) {
     if (findText(completed, defaultLine.marker) == -1) completed = appendLine(completed, defaultLine.line);
   }

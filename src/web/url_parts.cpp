@@ -1,5 +1,7 @@
 #include "web/url_parts.h"
 
+#include <cstdio>
+
 #include "text/cuts.h"
 #include "text/markers.h"
 #include "text/numbers.h"
@@ -58,6 +60,21 @@ bool isSecureAddress(const Text& address) {
 
 int defaultPort(const Text& address) {
   return isSecureAddress(address) ? kHttpsPort : kHttpPort;
+}
+
+Text escapeControlBytes(const Text& text, bool alsoSpaces) {
+  Text escaped;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte > 0x20 || (byte == 0x20 && !alsoSpaces)) && byte != 0x7F) {
+      escaped += c;
+      continue;
+    }
+    char code[4];
+    std::snprintf(code, sizeof code, "%%%02X", byte);
+    escaped += code;
+  }
+  return escaped;
 }
 
 }  // namespace postpics

@@ -17,5 +17,8 @@ Text urlPath(const Text& address);
 bool isSecureAddress(const Text& address);
 // The port a connection uses when the address names none (or names port 0): 443 or 80.
 int defaultPort(const Text& address);
+// The text with its control bytes (and its spaces too when alsoSpaces) as %XX escapes: neither
+// can stand in a request line, and a line break in a header value would start a line of its own.
+Text escapeControlBytes(const Text& text, bool alsoSpaces);
 
 }  // namespace postpics

@@ -67,6 +67,18 @@ TEST_F(HttpRequestWire, AnAddressWithoutSchemeGoesOverHttpAndIsTheRefererUnchang
   EXPECT_EQ(request.header("Referer"), address);
 }
 
+TEST_F(HttpRequestWire, ALineBreakInTheAddressAddsNoHeaderLine) {
+  // Picture addresses come from album answers, where "\r\n" decodes to a real line break.
+  const std::string address = server_.httpUrl("/p/1?a=1\r\nX-Injected: 1");
+  HttpExchange exchange;
+  EXPECT_EQ(httpRequest(address, exchange), "page one");
+
+  const RecordedRequest request = onlyRequest();
+  EXPECT_FALSE(request.hasHeader("X-Injected"));
+  EXPECT_EQ(request.header("Referer"), server_.httpUrl("/p/1?a=1%0D%0AX-Injected: 1"));
+  EXPECT_EQ(request.target, "/p/1?a=1%0D%0AX-Injected:%201");
+}
+
 TEST(HttpRequestPort, AColonWithoutDigitsConnectsToTheSchemesOwnPort) {
   std::unique_ptr<testsupport::ForumServer> onPort80;
   try {
