@@ -66,12 +66,6 @@ void expectAllMarkedSaved(const MemoryWindow& window) {
   }
 }
 
-// The program's file layer, less the wait for the disk.
-class UnflushedFileSystem : public FileSystem {
- protected:
-  bool flushToDisk(int) override { return true; }
-};
-
 }  // namespace
 
 DownloadFigures measureDownload(ForumSite& site, int pictures, std::size_t pictureSize,
@@ -96,23 +90,25 @@ DownloadFigures measureDownload(ForumSite& site, int pictures, std::size_t pictu
   std::filesystem::create_directories(programDirectory);
   std::filesystem::create_directories(curlFolder);
 
-  const TimedSide postpics{[&] { downloadAll(command, fileSystem, programDirectory); },
-                           [&] {
-                             expectAllMarkedSaved(window);
-                             expectPictures(bodies, names, programDirectory / post.scenario.title);
-                           }};
-  const TimedSide curl{[&] { curlFetchIntoFiles(post.pictureAddresses, names, curlFolder); },
-                       [&] { expectPictures(bodies, names, curlFolder); }};
-  // The first run of each, untimed, creates the files; every timed run then replaces them.
-  secondsOf(postpics);
-  secondsOf(curl);
+  const std::filesystem::path postpicsFolder = programDirectory / post.scenario.title;
+  TimedSide postpics{[&] { downloadAll(command, fileSystem, programDirectory); },
+                     [&] {
+                       expectAllMarkedSaved(window);
+                       expectPictures(bodies, names, postpicsFolder);
+                     }};
+  TimedSide curl{[&] { curlFetchIntoFiles(post.pictureAddresses, names, curlFolder); },
+                 [&] { expectPictures(bodies, names, curlFolder); }};
   DownloadFigures figures;
+  postpics.prepare = [&] { std::filesystem::remove_all(postpicsFolder); };
+  curl.prepare = [&] {
+    std::filesystem::remove_all(curlFolder);
+    std::filesystem::create_directories(curlFolder);
+  };
   figures.times = timeBothSides(runs, postpics, curl);
 
-  UnflushedFileSystem unflushed;
-  TimedSide postpicsWithoutFlush = postpics;
-  postpicsWithoutFlush.work = [&] { downloadAll(command, unflushed, programDirectory); };
-  figures.withoutFlush = timeBothSides(runs, postpicsWithoutFlush, curl);
+  // The last runs left their files behind: every run now replaces them.
+  postpics.prepare = curl.prepare = [] {};
+  figures.replacing = timeBothSides(runs, postpics, curl);
   site.server().clearRequests();
   return figures;
 }

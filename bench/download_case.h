@@ -10,10 +10,11 @@
 namespace postpics::bench {
 
 struct DownloadFigures {
+  // Into a folder that does not exist yet, as a post is usually saved.
   CaseTimes times;
-  // Both sides again, download all with a file layer whose flush to disk does nothing: how much
-  // of the case is waiting for the disk to confirm each picture, which curl -o never does.
-  CaseTimes withoutFlush;
+  // Both sides again over the files of an earlier run: download all then waits for the disk to
+  // hold each new picture before it replaces the old one, which curl -o never does.
+  CaseTimes replacing;
 };
 
 // pictures pictures of pictureSize bytes each, runs times (each side), every file checked

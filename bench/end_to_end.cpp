@@ -110,8 +110,8 @@ int runCases(const Options& options) {
   if (chosen("download")) {
     const DownloadFigures download =
         measureDownload(site, kDownloadPictures, kDownloadPictureSize, scratch.path(), runs);
-    printComparison("download all, 500 x 100 KB, HTTP", download.times, kDownloadTargetRatio);
-    printComparison("  the same, fsync of each file left out", download.withoutFlush, kDownloadTargetRatio);
+    printComparison("download all, 500 x 100 KB, HTTP, new folder", download.times, kDownloadTargetRatio);
+    printComparison("  the same, replacing an earlier run's files", download.replacing, kDownloadTargetRatio);
   }
   if (chosen("rows")) {
     printDuration("10 000 rows + event passes, Qt offscreen", measureQtRows(kQtRows, runs), kQtRowsTargetSeconds);

@@ -21,6 +21,7 @@ void record(const TimedSide& side, std::vector<double>& wall, std::vector<double
 }  // namespace
 
 RunTime timedRun(const TimedSide& side) {
+  side.prepare();
   const double cpuStart = threadCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   side.work();

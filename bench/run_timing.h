@@ -16,10 +16,11 @@ inline double median(std::vector<double> samples) {
   return samples.size() % 2 == 1 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
 }
 
-// One side of a case. Only work is timed; check throws when the run did not do the whole job,
-// which would make its time meaningless.
+// One side of a case. Only work is timed: prepare sets the scene before the clock starts, and
+// check throws when the run did not do the whole job, which would make its time meaningless.
 struct TimedSide {
   std::function<void()> work;
+  std::function<void()> prepare = [] {};
   std::function<void()> check = [] {};
 };
 
