@@ -20,8 +20,9 @@ inline double median(std::vector<double> samples) {
 // check throws when the run did not do the whole job, which would make its time meaningless.
 struct TimedSide {
   std::function<void()> work;
-  std::function<void()> prepare = [] {};
+  // Second, so that a side given as {work, check} keeps its check.
   std::function<void()> check = [] {};
+  std::function<void()> prepare = [] {};
 };
 
 struct RunTime {
