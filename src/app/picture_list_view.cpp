@@ -12,6 +12,9 @@ namespace {
 
 constexpr int kColumnWidths[PictureListModel::kColumnCount] = {50, 530, 50};
 
+// One frame of a 60 Hz screen: rows appended out of sight move the scroll bar at most this often.
+constexpr int kFrameMilliseconds = 16;
+
 }  // namespace
 
 PictureListView::PictureListView(QWidget* parent)
@@ -25,6 +28,8 @@ PictureListView::PictureListView(QWidget* parent)
   setWordWrap(false);
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   setUpColumns();
+  pendingGeometries_.setSingleShot(true);
+  connect(&pendingGeometries_, &QTimer::timeout, this, &PictureListView::updateGeometries);
 
   QPalette colours = palette();
   colours.setColor(QPalette::Base, Qt::white);
@@ -42,19 +47,46 @@ int PictureListView::selectedRow() const {
 }
 
 void PictureListView::doItemsLayout() {
-  // Rows are only ever appended, or all deleted at once. While the user does not look at the
-  // end of the list and the rows laid out already reach past its bottom, new rows land out of
-  // sight: only the scroll bar has to learn of them. Redrawing the same screen after every row
+  // Rows are only ever appended, or all deleted at once. Rows that land below the visible ones
+  // change nothing on the screen but the scroll bar, and the scroll bar need not move more often
+  // than the screen shows a frame. Redrawing the same rows and the scroll bar after every row
   // would make a listing of thousands crawl.
   const int rows = model()->rowCount();
-  const bool endInSight = verticalScrollBar()->value() >= verticalScrollBar()->maximum();
-  if (rowsLaidOut_ > 0 && rows > rowsLaidOut_ && !endInSight &&
-      rowViewportPosition(rowsLaidOut_) >= viewport()->height()) {
-    updateGeometries();
+  if (newRowsOutOfSight(rows)) {
+    updateGeometriesWithinAFrame();
   } else {
     QTableView::doItemsLayout();
   }
   rowsLaidOut_ = rows;
+}
+
+bool PictureListView::newRowsOutOfSight(int rows) const {
+  if (rowsLaidOut_ == 0 || rows <= rowsLaidOut_) return false;
+  // While the end of the list shows (a list that does not fill the view yet included, and so the
+  // moment the scroll bar appears and narrows the rows), everything is laid out. A scroll bar
+  // still owed its update ends short of the real end, which only errs towards a full layout.
+  if (verticalScrollBar()->value() >= verticalScrollBar()->maximum()) return false;
+  // Every row is as high as the first, so the first new row's place needs no question to the
+  // header, which would add up the heights of all the rows again after each insertion.
+  return rowsLaidOut_ * rowHeight(0) - verticalOffset() >= viewport()->height();
+}
+
+void PictureListView::updateGeometriesWithinAFrame() {
+  if (pendingGeometries_.isActive()) return;
+  // Rows out of sight come only after a full layout, so the clock runs.
+  const qint64 sinceUpdated = sinceGeometriesUpdated_.elapsed();
+  if (sinceUpdated >= kFrameMilliseconds) {
+    updateGeometries();
+  } else {
+    // Also the last update once the rows stop coming.
+    pendingGeometries_.start(static_cast<int>(kFrameMilliseconds - sinceUpdated));
+  }
+}
+
+void PictureListView::updateGeometries() {
+  pendingGeometries_.stop();
+  sinceGeometriesUpdated_.start();
+  QTableView::updateGeometries();
 }
 
 void PictureListView::reset() {

@@ -5,7 +5,9 @@
 // disabled list takes neither, which is what keeps a second command from starting.
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QTableView>
+#include <QTimer>
 
 namespace postpics {
 
@@ -32,6 +34,7 @@ class PictureListView : public QTableView {
   void doubleClickedInList();
 
  protected:
+  void updateGeometries() override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -40,11 +43,20 @@ class PictureListView : public QTableView {
 
  private:
   void setUpColumns();
+  // Whether the rows appended since the last layout all lie below the visible rows.
+  bool newRowsOutOfSight(int rows) const;
+  // Brings the scroll bar up to date now if it has not been for a frame, else once that frame
+  // is over.
+  void updateGeometriesWithinAFrame();
   // The selection shows only while the list has the focus.
   void showSelection(bool shown);
 
   PictureListModel* pictures_;
   int rowsLaidOut_ = 0;
+  // Since the scroll bar and the headers were last brought up to date; invalid before the first.
+  QElapsedTimer sinceGeometriesUpdated_;
+  // The one geometry update still owed for rows appended out of sight.
+  QTimer pendingGeometries_;
   QColor selectionColour_;
   QColor selectedTextColour_;
 };

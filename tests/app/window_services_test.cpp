@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -201,24 +202,30 @@ TEST_F(WindowServicesTest, ClosingOnlyHidesTheWindowAndIsReported) {
   EXPECT_EQ(window.rowCount(), 0);
 }
 
-// What the window shows of the list (its backing store, as the screen has it) against what a
-// full redraw of the list draws now.
-bool screenShowsTheListAsItIs(WindowUnderTest& ui) {
-  QWidget& viewport = *ui.list().viewport();
-  const QRect area(viewport.mapTo(&ui.window, QPoint(0, 0)), viewport.size());
+// What the window shows of a part of the list (its backing store, as the screen has it) against
+// what a full redraw of that part draws now.
+bool screenShowsAsItIs(WindowUnderTest& ui, QWidget& part) {
+  const QRect area(part.mapTo(&ui.window, QPoint(0, 0)), part.size());
   const QImage onScreen = ui.window.screen()->grabWindow(ui.window.winId()).toImage().copy(area);
-  const QImage redrawn = viewport.grab().toImage();
+  const QImage redrawn = part.grab().toImage();
   return onScreen.convertToFormat(QImage::Format_RGB32) == redrawn.convertToFormat(QImage::Format_RGB32);
 }
 
+// The rows, without the scroll bar.
+bool screenShowsTheListAsItIs(WindowUnderTest& ui) {
+  return screenShowsAsItIs(ui, *ui.list().viewport());
+}
+
+// One row as the album listing adds it: the next number, the address, then one event pass.
+void appendAsListed(MainWindow& window, const std::string& address) {
+  const int row = window.appendRow(std::to_string(window.rowCount() + 1));
+  window.setCellText(row, 1, address);
+  window.runPendingEvents();
+}
+
 TEST_F(WindowServicesTest, ScreenShowsTheRowsAfterEveryEventPass) {
-  const auto appendShown = [&](const std::string& address) {
-    const int row = window.appendRow(std::to_string(window.rowCount() + 1));
-    window.setCellText(row, 1, address);
-    window.runPendingEvents();
-  };
   for (int i = 0; i < 40; ++i) {
-    appendShown("https://pic.example.com/first/" + std::to_string(i) + ".jpg");
+    appendAsListed(window, "https://pic.example.com/first/" + std::to_string(i) + ".jpg");
     ASSERT_TRUE(screenShowsTheListAsItIs(ui)) << "after row " << i + 1;
   }
 
@@ -233,9 +240,28 @@ TEST_F(WindowServicesTest, ScreenShowsTheRowsAfterEveryEventPass) {
   // Scrolled to the end, every new row lands in sight.
   ui.list().scrollToBottom();
   for (int i = 0; i < 5; ++i) {
-    appendShown("https://pic.example.com/third/" + std::to_string(i) + ".jpg");
+    appendAsListed(window, "https://pic.example.com/third/" + std::to_string(i) + ".jpg");
     ASSERT_TRUE(screenShowsTheListAsItIs(ui)) << "after row " << window.rowCount() << " at the bottom";
   }
+}
+
+TEST_F(WindowServicesTest, ScrollBarReachesTheLastRowOnceTheListingHasEnded) {
+  // Far more rows than the list shows, each followed by an event pass as the listing does: most
+  // land out of sight, faster than the screen shows frames.
+  constexpr int kRows = 500;
+  for (int i = 1; i <= kRows; ++i) appendAsListed(window, "https://pic.example.com/" + std::to_string(i) + ".jpg");
+  // The command has returned: the window's own event loop runs for a few frames.
+  QTest::qWait(100);
+  PictureListView& list = ui.list();
+  QScrollBar& scrollBar = *list.verticalScrollBar();
+  const int endShown = scrollBar.maximum();
+  EXPECT_TRUE(screenShowsAsItIs(ui, list)) << "the scroll bar on the screen is the one a redraw gives";
+
+  scrollBar.setValue(endShown);
+  const QRect lastRow = list.visualRect(list.model()->index(kRows - 1, 1));
+  EXPECT_TRUE(list.viewport()->rect().contains(lastRow)) << "dragged to its end, the scroll bar shows the last row";
+  list.QTableView::doItemsLayout();
+  EXPECT_EQ(endShown, scrollBar.maximum()) << "a full layout of the same rows ends there too";
 }
 
 TEST_F(WindowServicesTest, TenThousandRowsWithARepaintAfterEachStayFast) {
@@ -243,9 +269,7 @@ TEST_F(WindowServicesTest, TenThousandRowsWithARepaintAfterEachStayFast) {
   QElapsedTimer clock;
   clock.start();
   for (int i = 1; i <= kRows; ++i) {
-    const int row = window.appendRow(std::to_string(i));
-    window.setCellText(row, 1, "https://pic.example.com/forum/pic/item/" + std::to_string(i) + ".jpg");
-    window.runPendingEvents();
+    appendAsListed(window, "https://pic.example.com/forum/pic/item/" + std::to_string(i) + ".jpg");
   }
   EXPECT_EQ(window.rowCount(), kRows);
   EXPECT_EQ(window.cellText(kRows - 1, 0), std::to_string(kRows));
