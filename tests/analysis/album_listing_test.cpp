@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -85,6 +87,7 @@ struct TotalCase {
   Pages pages;
   Text expectedTotal;
 };
+void PrintTo(const TotalCase& c, std::ostream* out) { *out << c.name; }
 
 class PictureTotalTest : public AlbumListingTest, public ::testing::WithParamInterface<TotalCase> {};
 
@@ -129,6 +132,7 @@ struct ClipboardCase {
   testsupport::Reply lastReply;
   Text expectedClipboard;
 };
+void PrintTo(const ClipboardCase& c, std::ostream* out) { *out << c.name; }
 
 class ClipboardTest : public AlbumListingTest, public ::testing::WithParamInterface<ClipboardCase> {};
 
@@ -160,6 +164,7 @@ struct StringCase {
   std::string answer;  // one picture, whose address ends the listing
   Text expectedAddress;
 };
+void PrintTo(const StringCase& c, std::ostream* out) { *out << c.name; }
 
 class AnswerStringsTest : public AlbumListingTest, public ::testing::WithParamInterface<StringCase> {};
 
@@ -214,6 +219,7 @@ struct NextIdCase {
   std::string lastImage;  // the JSON of the page's last element
   Strings expectedRequests;
 };
+void PrintTo(const NextIdCase& c, std::ostream* out) { *out << c.name; }
 
 class NextPictureIdTest : public AlbumListingTest, public ::testing::WithParamInterface<NextIdCase> {};
 
@@ -256,6 +262,7 @@ struct RepeatCase {
   int expectedRows;
   Strings expectedRequests;
 };
+void PrintTo(const RepeatCase& c, std::ostream* out) { *out << c.name; }
 
 class RepeatingAlbumTest : public AlbumListingTest, public ::testing::WithParamInterface<RepeatCase> {};
 
@@ -288,6 +295,7 @@ struct BrokenAnswerCase {
   const char* name;
   std::string secondAnswer;
 };
+void PrintTo(const BrokenAnswerCase& c, std::ostream* out) { *out << c.name; }
 
 class BrokenAnswerTest : public AlbumListingTest, public ::testing::WithParamInterface<BrokenAnswerCase> {};
 
@@ -327,6 +335,7 @@ struct ClosingCase {
   int closeAtPass;
   std::size_t expectedRequests;
 };
+void PrintTo(const ClosingCase& c, std::ostream* out) { *out << c.name; }
 
 class ClosedWindowTest : public AlbumListingTest, public ::testing::WithParamInterface<ClosingCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -77,6 +79,7 @@ struct AlbumCase {
   int listedPictures;            // the first ones of the album, in order
   std::size_t albumRequests;
 };
+void PrintTo(const AlbumCase& c, std::ostream* out) { *out << c.name; }
 
 class AlbumScenarioTest : public AnalysePostTest, public ::testing::WithParamInterface<AlbumCase> {};
 
@@ -163,6 +166,7 @@ struct PageCase {
   Text forumName;
   std::string word;  // as sent in the album request
 };
+void PrintTo(const PageCase& c, std::ostream* out) { *out << c.name; }
 
 class PageCutTest : public AnalysePostTest, public ::testing::WithParamInterface<PageCase> {};
 

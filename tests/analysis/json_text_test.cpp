@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "analysis/json_document.h"
@@ -14,6 +16,7 @@ struct ValueCase {
   std::string json;  // an object whose member "v" is read
   Text expected;
 };
+void PrintTo(const ValueCase& c, std::ostream* out) { *out << c.name; }
 
 class JsonTextTest : public ::testing::TestWithParam<ValueCase> {};
 
