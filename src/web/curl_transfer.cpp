@@ -161,7 +161,7 @@ TransferResult CurlTransfer::run(const TransferPlan& plan) {
     options.set(CURLOPT_POSTFIELDS, plan.body->data());
     if (plan.verb != "POST") options.set(CURLOPT_CUSTOMREQUEST, plan.verb.c_str());
   }
-  options.require(trustExtraCaFile(handle_, settings.extraCaFile));
+  options.require(trustSystemStoreAndCaFile(handle_, settings.extraCaFile));
   if (!options.allTaken()) return {};
 
   const bool completed = curl_easy_perform(handle_) == CURLE_OK;

@@ -1,5 +1,6 @@
 #pragma once
-// Trusting one extra CA bundle for HTTPS on top of the system store libcurl loads.
+// The CA certificates HTTPS trusts: the system store libcurl was built to use, plus one extra
+// CA bundle. Loaded once per process and shared by every connection.
 
 #include <curl/curl.h>
 
@@ -7,8 +8,8 @@
 
 namespace postpics {
 
-// Makes handle trust the certificates of caFile as well (empty: the system store alone).
-// caFile must outlive the transfer. False when libcurl refuses the set-up.
-bool trustExtraCaFile(CURL* handle, const std::string& caFile);
+// Makes handle verify servers against the system store and the certificates of caFile (empty:
+// the system store alone). False when the store cannot be made or libcurl refuses the set-up.
+bool trustSystemStoreAndCaFile(CURL* handle, const std::string& caFile);
 
 }  // namespace postpics

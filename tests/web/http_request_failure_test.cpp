@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/test_certificates.h"
 #include "web/http_request.h"
 #include "web/response_headers.h"
 #include "wire_fixture.h"
@@ -81,6 +82,34 @@ TEST_F(HttpRequestFailure, TheTestServerIsTrustedOnlyThroughTheExtraCaFile) {
   EXPECT_EQ(httpRequest(server_.httpsUrl("/p")), "");
   trustServer(true);
   EXPECT_EQ(httpRequest(server_.httpsUrl("/p")), "secret");
+}
+
+// The trust store is kept between requests, so each change of the extra CA file must still take
+// effect at once: the CA named now is trusted, the one named before no longer is.
+TEST_F(HttpRequestFailure, TrustFollowsEveryChangeOfTheExtraCaFile) {
+  ForumServer other({.certificate = testsupport::untrustedServerCertificate()});
+  server_.handle("/p", [](const RecordedRequest&) { return Reply::text("test CA"); });
+  other.handle("/p", [](const RecordedRequest&) { return Reply::text("second CA"); });
+  struct Case {
+    std::string what;
+    std::string extraCaFile;
+    std::string fromServer;  // "" when its certificate must be refused
+    std::string fromOther;
+  };
+  const Case cases[] = {
+      {"test CA", ForumServer::caFile(), "test CA", ""},
+      {"second CA instead", testsupport::untrustedServerCertificate().caFile, "", "second CA"},
+      {"test CA again", ForumServer::caFile(), "test CA", ""},
+      {"no extra CA", "", "", ""},
+      {"second CA again", testsupport::untrustedServerCertificate().caFile, "", "second CA"},
+  };
+  for (const Case& c : cases) {
+    TransferSettings settings = transferSettings();
+    settings.extraCaFile = c.extraCaFile;
+    setTransferSettingsForTesting(settings);
+    EXPECT_EQ(httpRequest(server_.httpsUrl("/p")), c.fromServer) << c.what;
+    EXPECT_EQ(httpRequest(other.httpsUrl("/p")), c.fromOther) << c.what;
+  }
 }
 
 TEST_F(HttpRequestFailure, ACutBodyComesBackAsFarAsItArrived) {
