@@ -4,18 +4,9 @@
 
 #include "analysis/json_text.h"
 #include "text/codepage.h"
-#include "text/search.h"
 #include "text/url_coding.h"
 
 namespace postpics {
-
-namespace {
-
-// The answers whose decoded bytes urlDecode takes as UTF-8: those holding an escape of the
-// lead byte of a character from U+0800 to U+FFFF.
-bool decodesAsUtf8(const Text& answer) { return findText(answer, "%E", 1, true) != -1; }
-
-}  // namespace
 
 AlbumPage::AlbumPage(const Text& answer)
     : text_(urlDecode(answer)),

@@ -50,9 +50,12 @@ Text urlEncode(const Text& text, bool keepSafe, bool toUtf8) {
   return encoded;
 }
 
+bool decodesAsUtf8(const Text& text) {
+  return findText(text, "%E", 1, true) != -1;
+}
+
 Text urlDecode(const Text& text) {
-  // The escapes of characters from U+0800 to U+FFFF (the Chinese ones among them) start with %E.
-  const bool holdsUtf8 = findText(text, "%E", 1, true) != -1;
+  const bool holdsUtf8 = decodesAsUtf8(text);
   const Text decoded = percentDecodeRaw(text);
   // Substituting, not truncating: one character GBK lacks (an emoji in a caption) must not cut the
   // answer short, or the JSON no longer parses and the listing loses every picture after it.
