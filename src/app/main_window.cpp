@@ -203,7 +203,10 @@ void MainWindow::messageBox(const Text& text, MessageIcon icon) {
 }
 
 void MainWindow::openInShell(const Text& address) {
-  desktop_.openUrl(shellUrl(address));
+  // The addresses come from the forum's answers: only a web address goes to the desktop, which
+  // would otherwise open local files or hand the text to whatever program claims its scheme.
+  const QUrl url = shellUrl(address);
+  if (url.scheme() == u"http" || url.scheme() == u"https") desktop_.openUrl(url);
 }
 
 }  // namespace postpics

@@ -184,13 +184,21 @@ TEST_F(WindowServicesTest, BrowserGetsTheGbkBytesPercentEncoded) {
       {"GBK forum name", "http://h/photo/p?kw=\xD6\xD0\xCE\xC4&flux=1", "http://h/photo/p?kw=%D6%D0%CE%C4&flux=1"},
       {"GBK bytes that also read as UTF-8", "http://h/p?kw=\xC4\xA3", "http://h/p?kw=%C4%A3"},
       {"space", "http://h/p?kw=a b", "http://h/p?kw=a%20b"},
-      {"text that is no address", "0", "0"},
+      {"https in capitals", "HTTPS://h/p", "https://h/p"},
   };
   for (const Case& c : cases) window.openInShell(c.address);
   ASSERT_EQ(ui.desktop.openedUrls.size(), std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(ui.desktop.openedUrls[i].toEncoded(), cases[i].handedOver) << cases[i].what;
   }
+}
+
+TEST_F(WindowServicesTest, BrowserGetsNothingButWebAddresses) {
+  // What the forum lists could name a local file or another program's scheme.
+  for (const Text address : {"0", "file:///etc/passwd", "../../secret", "javascript:alert(1)", "smb://h/share"}) {
+    window.openInShell(address);
+  }
+  EXPECT_TRUE(ui.desktop.openedUrls.empty());
 }
 
 TEST_F(WindowServicesTest, ClosingOnlyHidesTheWindowAndIsReported) {
