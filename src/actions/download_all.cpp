@@ -6,6 +6,7 @@
 
 #include "actions/picture_list.h"
 #include "actions/plain_name.h"
+#include "app/window_while_waiting.h"
 #include "text/cuts.h"
 #include "text/numbers.h"
 #include "text/rewrite.h"
@@ -53,8 +54,11 @@ std::optional<std::filesystem::path> picturePath(const Text& caption, int number
 
 // The body, only when the whole answer arrived and the server called it a success: an error page
 // or half a picture is no saved picture.
-std::optional<Bytes> fetchPicture(const Text& address) {
-  HttpExchange exchange;  // nothing supplied: a direct GET with the default headers
+std::optional<Bytes> fetchPicture(WindowServices& window, int row, const Text& address) {
+  HttpExchange exchange;  // nothing supplied but the hook: a direct GET with the default headers
+  exchange.whileWaiting = keepWindowAliveShowingRow(window, row);
+  // The row comes into view before its fetch, however quickly the fetch then goes.
+  window.showFetchProgress(row, 0, -1);
   HttpResponse response = performHttpRequest(address, exchange);
   const long status = response.outcome.status;
   if (!response.outcome.completed || status < kFirstSuccessStatus || status >= kFirstNonSuccessStatus) {
@@ -66,7 +70,7 @@ std::optional<Bytes> fetchPicture(const Text& address) {
 bool saveRow(CommandContext& context, FileSystem& fileSystem, int row, int totalLength,
              const std::filesystem::path& programDirectory) {
   const Text address = context.window.cellText(row, kAddressColumn);
-  const std::optional<Bytes> picture = fetchPicture(address);
+  const std::optional<Bytes> picture = fetchPicture(context.window, row, address);
   // The caption is read anew for every row, as the folder is named by whatever it shows.
   const std::optional<std::filesystem::path> path =
       picturePath(context.window.caption(), row + 1, totalLength, address, programDirectory);

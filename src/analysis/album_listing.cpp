@@ -5,6 +5,7 @@
 
 #include "actions/picture_list.h"
 #include "analysis/album_page.h"
+#include "app/window_while_waiting.h"
 #include "script/script_engine.h"
 #include "text/cuts.h"
 #include "text/markers.h"
@@ -52,7 +53,10 @@ void listAlbum(CommandContext& context, const Text& threadId, const Text& encode
   while (!pictureId.empty()) {
     const Text address = albumRequestAddress(context.forumHost, encodedForumName, threadId, pictureId);
     page.reset();  // at most one page's document is held at a time
-    page.emplace(httpGetText(address));
+    HttpExchange exchange;
+    exchange.whileWaiting = keepWindowAlive(window);
+    page.emplace(httpGetText(address, exchange));
+    if (window.windowClosed()) return;
     const json_object* images = jsonMember(page->data(), "images");
     const std::size_t count = jsonArrayLength(images);
     window.putOnClipboard(page->text());

@@ -1,6 +1,7 @@
 #include "analysis/analyse_post.h"
 
 #include "analysis/album_listing.h"
+#include "app/window_while_waiting.h"
 #include "script/escape_decoding.h"
 #include "text/codepage.h"
 #include "text/markers.h"
@@ -23,7 +24,10 @@ void analysePost(CommandContext& context) {
   PostContext& post = context.post;
   window.lockControls(true);
 
-  const Text page = httpGetGbkText(window.editText());
+  HttpExchange exchange;  // nothing supplied but the hook: a direct GET, as the page always was
+  exchange.whileWaiting = keepWindowAlive(window);
+  const Text page = httpGetGbkText(window.editText(), exchange);
+  if (window.windowClosed()) return;
   post.threadId = allTextBetween(page, "http://" + context.forumHost + "/p/", "\"");
   const Text title = allTextBetween(page, "<title>", "</title>");
   post.forumName = allTextBetween(page, "forum_name\":\"", "\"");

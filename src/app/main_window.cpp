@@ -197,6 +197,14 @@ void MainWindow::runPendingEvents() {
   QCoreApplication::processEvents();
 }
 
+void MainWindow::runWindowSystemEvents() {
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void MainWindow::showFetchProgress(int row, std::int64_t, std::int64_t) {
+  list_->scrollTo(list_->pictures().index(row, 0));
+}
+
 void MainWindow::messageBox(const Text& text, MessageIcon icon) {
   const QMessageBox::Icon shown = icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Information;
   desktop_.showMessage(toQString(kMessageBoxCaption), toQString(text), shown);

@@ -32,4 +32,13 @@ void MemoryWindow::runPendingEvents() {
   if (onPendingEvents_) onPendingEvents_();
 }
 
+void MemoryWindow::runWindowSystemEvents() {
+  ++windowSystemPasses_;
+  if (onWindowSystemEvents_) onWindowSystemEvents_();
+}
+
+void MemoryWindow::showFetchProgress(int row, std::int64_t received, std::int64_t expected) {
+  fetchProgress_.push_back({row, received, expected});
+}
+
 }  // namespace postpics

@@ -3,6 +3,8 @@
 // only the window itself converts to and from Unicode. Kept free of Qt so the commands run
 // headless (tests, benchmarks) against an in-memory window.
 
+#include <cstdint>
+
 #include "text/text_types.h"
 
 namespace postpics {
@@ -36,6 +38,15 @@ class WindowServices {
 
   // Runs the window events already waiting, never waits for new ones.
   virtual void runPendingEvents() = 0;
+  // Lets only the window system's own events through, while a transfer waits: painting, moving,
+  // the desktop's liveness ping and its close request. Clicks and keys wait for the next
+  // runPendingEvents, so no handler of the user's runs in the middle of a request. Called every
+  // few milliseconds; never waits.
+  virtual void runWindowSystemEvents() = 0;
+  // Shows how far the fetch of a row's picture has come: received of expected bytes, expected
+  // -1 while unknown. Brings the row into view. The cell's text stays as it is; the progress is
+  // gone once the command writes the row's status.
+  virtual void showFetchProgress(int row, std::int64_t received, std::int64_t expected) = 0;
 
   // Shows a box with one OK button and returns when it is dismissed.
   virtual void messageBox(const Text& text, MessageIcon icon) = 0;

@@ -3,9 +3,11 @@
 #include <string>
 #include <string_view>
 
+#include "web/connection_pool.h"
 #include "web/tls_trust.h"
-#include "web/url_parts.h"
 #include "web/transfer_settings.h"
+#include "web/url_parts.h"
+#include "web/watched_perform.h"
 
 namespace postpics {
 namespace {
@@ -13,8 +15,6 @@ namespace {
 constexpr int kHighestPort = 65535;
 constexpr char kWebProtocols[] = "http,https";
 constexpr char kCrLf[] = "\r\n";  // also the set of bytes that break a line
-// A transfer slower than one byte per second for the idle time has stalled.
-constexpr long kStallBytesPerSecond = 1;
 
 bool curlReady() {
   static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
@@ -67,13 +67,18 @@ class HeaderLines {
 };
 
 // Keeps only the final response's header block: a new status line (the next hop of a redirect,
-// or the real answer after "100 Continue") starts it afresh. libcurl hands over the final body only.
+// or the real answer after "100 Continue") starts it afresh. libcurl hands over the final body
+// only: to the sink, or into memory up to the cap.
 struct ResponseCollector {
+  const BodySink* sink = nullptr;
   Bytes body;
+  bool bodyOverCap = false;
   Text headerBlock;
   bool headerBlockComplete = false;
+  TransferCounters counters;
 
   void takeHeaderLine(std::string_view line) {
+    counters.bytesArrived += static_cast<std::int64_t>(line.size());
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     if (line.starts_with("HTTP/")) {
       headerBlock.clear();
@@ -84,6 +89,19 @@ struct ResponseCollector {
     headerBlock.append(line).append(kCrLf);
     if (line.empty()) headerBlockComplete = true;
   }
+
+  // False ends the transfer.
+  bool takeBodyChunk(std::string_view chunk) {
+    counters.bytesArrived += static_cast<std::int64_t>(chunk.size());
+    counters.bodyBytes += static_cast<std::int64_t>(chunk.size());
+    if (sink != nullptr) return (*sink)(chunk);
+    if (counters.bodyBytes > kLargestAnswerInMemory) {
+      bodyOverCap = true;
+      return false;
+    }
+    body.append(chunk);
+    return true;
+  }
 };
 
 std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* collector) {
@@ -92,8 +110,13 @@ std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* 
 }
 
 std::size_t onBodyChunk(char* data, std::size_t size, std::size_t count, void* collector) {
-  static_cast<ResponseCollector*>(collector)->body.append(data, size * count);
-  return size * count;
+  const bool taken = static_cast<ResponseCollector*>(collector)->takeBodyChunk(std::string_view(data, size * count));
+  return taken ? size * count : 0;  // anything short of the whole chunk ends the transfer
+}
+
+int onNewSocket(void* collector, curl_socket_t, curlsocktype) {
+  ++static_cast<ResponseCollector*>(collector)->counters.socketsOpened;
+  return CURL_SOCKOPT_OK;
 }
 
 // Applies options one by one and remembers whether libcurl took all of them.
@@ -130,10 +153,13 @@ CurlTransfer::~CurlTransfer() {
 
 TransferResult CurlTransfer::run(const TransferPlan& plan) {
   const TransferSettings settings = transferSettings();
+  ConnectionPool* pool = ConnectionPool::forThread(settings.extraCaFile);
+  if (pool == nullptr) return {};
   const HeaderLines headerLines(plan.headers);
   // A line break in the agent would start a header line of its own.
   const std::string agent = plan.agent.substr(0, plan.agent.find_first_of(kCrLf));
   ResponseCollector collector;
+  collector.sink = plan.sink;
 
   Options options(handle_);
   options.require(headerLines.complete());
@@ -150,21 +176,33 @@ TransferResult CurlTransfer::run(const TransferPlan& plan) {
   options.set(CURLOPT_PROXY, plan.httpProxy ? plan.httpProxy->c_str() : "");
   options.set(CURLOPT_NOPROXY, "");
   options.set(CURLOPT_CONNECTTIMEOUT, settings.connectTimeoutSeconds);
-  options.set(CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
-  options.set(CURLOPT_LOW_SPEED_TIME, settings.idleTimeoutSeconds);
   options.set(CURLOPT_HEADERFUNCTION, onHeaderLine);
   options.set(CURLOPT_HEADERDATA, &collector);
   options.set(CURLOPT_WRITEFUNCTION, onBodyChunk);
   options.set(CURLOPT_WRITEDATA, &collector);
+  options.set(CURLOPT_SOCKOPTFUNCTION, onNewSocket);
+  options.set(CURLOPT_SOCKOPTDATA, &collector);
   if (plan.body != nullptr) {
     options.set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(plan.body->size()));
     options.set(CURLOPT_POSTFIELDS, plan.body->data());
     if (plan.verb != "POST") options.set(CURLOPT_CUSTOMREQUEST, plan.verb.c_str());
   }
   options.require(trustSystemStoreAndCaFile(handle_, settings.extraCaFile));
+  options.require(pool->lendTo(handle_));
   if (!options.allTaken()) return {};
 
-  const bool completed = curl_easy_perform(handle_) == CURLE_OK;
+  // Sent again only when nothing can have been taken from it yet: no body went out, and no
+  // byte of answer came.
+  const bool resendable = plan.body == nullptr;
+  WatchedResult watched =
+      performWatched(pool->multi(), handle_, collector.counters, plan.whileWaiting, settings, resendable);
+  if (watched.end == WatchedEnd::KeptConnectionSilent &&
+      curl_easy_setopt(handle_, CURLOPT_FRESH_CONNECT, 1L) == CURLE_OK) {
+    watched = performWatched(pool->multi(), handle_, collector.counters, plan.whileWaiting, settings, false);
+  }
+  const bool completed = watched.completed();
+  // An answer that outgrew memory, or a transfer the caller stopped, leaves nothing to read.
+  if (collector.bodyOverCap || watched.end == WatchedEnd::StoppedByCaller) collector.body.clear();
   long status = 0;
   curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &status);
   TransferResult result;

@@ -1,7 +1,8 @@
 #pragma once
 // The one place that speaks libcurl: a single HTTP/1.1 exchange, redirects included, that puts
 // exactly the header lines it is given on the wire (curl adds only Host, and Content-Length for
-// a body) and collects the final response's header block and body.
+// a body) and collects the final response's header block and body. It runs on the thread's
+// connection pool and hands control to the caller's hook while it waits.
 
 #include <curl/curl.h>
 
@@ -9,6 +10,7 @@
 
 #include "text/text_types.h"
 #include "web/http_request.h"
+#include "web/transfer_watch.h"
 
 namespace postpics {
 
@@ -26,10 +28,14 @@ struct TransferPlan {
   const Bytes* body = nullptr;    // sent with its Content-Length; null for none
   bool followRedirects = true;
   std::optional<Text> httpProxy;  // the proxy server; none for a direct connection
+  const WhileWaiting* whileWaiting = nullptr;  // runs while the transfer waits; null for none
+  // Takes the body piece by piece; null holds it in TransferResult::body, up to
+  // kLargestAnswerInMemory.
+  const BodySink* sink = nullptr;
 };
 
 struct TransferResult {
-  Bytes body;
+  Bytes body;  // empty when a sink took it, or when it grew past the cap
   // The final response's status line and header lines, each ended by CR LF, then the empty
   // line; none when no whole block arrived.
   std::optional<Text> headerBlock;

@@ -21,7 +21,8 @@ TransferTarget targetOf(const Text& address) {
 // proxy session, which sends http:// addresses through that server (an empty server: directly)
 // and https:// addresses directly. The choice is made for the address asked for; the hops of a
 // redirect keep it.
-HttpResponse performWithProxy(const Text& address, HttpExchange& exchange, const std::optional<Text>& proxy) {
+HttpResponse performWithProxy(const Text& address, HttpExchange& exchange, const std::optional<Text>& proxy,
+                              const BodySink* sink = nullptr) {
   const TransferTarget target = targetOf(address);
   CurlTransfer transfer(target);
   if (!transfer.isOpen()) return {};
@@ -37,6 +38,8 @@ HttpResponse performWithProxy(const Text& address, HttpExchange& exchange, const
   }
   plan.followRedirects = !exchange.noRedirect;
   if (proxy && !proxy->empty() && !target.secure) plan.httpProxy = *proxy;
+  plan.whileWaiting = &exchange.whileWaiting;
+  plan.sink = sink;
 
   TransferResult result = transfer.run(plan);
   exchange.rawHeaders = rawHeaderText(result.headerBlock);
@@ -48,6 +51,10 @@ HttpResponse performWithProxy(const Text& address, HttpExchange& exchange, const
 
 HttpResponse performHttpRequest(const Text& address, HttpExchange& exchange) {
   return performWithProxy(address, exchange, exchange.proxy);
+}
+
+HttpResponse performHttpRequest(const Text& address, HttpExchange& exchange, const BodySink& sink) {
+  return performWithProxy(address, exchange, exchange.proxy, &sink);
 }
 
 Bytes httpRequest(const Text& address, HttpExchange& exchange) {

@@ -1,11 +1,14 @@
 #pragma once
-// The one routine all HTTP and HTTPS traffic goes through. Every call opens its own connection,
-// sends the program's default header lines plus the caller's, reads the whole body and hands
-// back the body, the raw header block, the redirect target and the cookies the response set.
+// The one routine all HTTP and HTTPS traffic goes through. Every call starts from a clean request
+// state, sends the program's default header lines plus the caller's, reads the whole body and
+// hands back the body, the raw header block, the redirect target and the cookies the response
+// set. Only the sockets outlive a call: an idle connection to the same scheme, host and port is
+// used again, as browsers do (see connection_pool.h).
 
 #include <optional>
 
 #include "text/text_types.h"
+#include "web/transfer_watch.h"
 
 namespace postpics {
 
@@ -22,6 +25,7 @@ struct HttpExchange {
   Bytes postBytes;               // in/out: the body as bytes; filled from postText when empty
   std::optional<Text> proxy;     // supplied (even empty) selects a proxy session for http:// addresses
   Text rawHeaders;               // out: the final response's status and header lines, or 5000 spaces
+  WhileWaiting whileWaiting;     // in: runs through the whole transfer; none for a plain wait
 };
 
 // How the transfer itself went, for callers that must tell a saved picture from a failed one.
@@ -35,8 +39,17 @@ struct HttpResponse {
   TransferOutcome outcome;
 };
 
-// httpRequest, with the outcome of the transfer beside the body.
+// The most a body held in memory may grow to. Real post pages and album answers are a few hundred
+// KB at most; an answer past this is no page of the forum but one that never ends, and it fails
+// like a broken transfer (empty body) instead of taking the machine's memory.
+constexpr std::int64_t kLargestAnswerInMemory = 32 * 1024 * 1024;
+
+// httpRequest, with the outcome of the transfer beside the body. A body past
+// kLargestAnswerInMemory ends the transfer and comes back empty, not completed.
 HttpResponse performHttpRequest(const Text& address, HttpExchange& exchange);
+// The same request, with the body handed to sink piece by piece as it arrives instead of held:
+// the response's body stays empty, and no cap applies.
+HttpResponse performHttpRequest(const Text& address, HttpExchange& exchange, const BodySink& sink);
 
 Bytes httpRequest(const Text& address, HttpExchange& exchange);
 // Every optional parameter omitted: a GET over a direct connection.

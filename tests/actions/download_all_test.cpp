@@ -103,7 +103,7 @@ class DownloadAllTest : public ::testing::Test {
     std::filesystem::create_directory(program);
     TransferSettings settings = originalSettings;
     settings.connectTimeoutSeconds = 2;
-    settings.idleTimeoutSeconds = 1;  // a stalled answer is given up quickly
+    settings.stallWindowSeconds = 1;  // a stalled answer is given up quickly
     setTransferSettingsForTesting(settings);
     window.setCaption(kGbkTitle);
   }

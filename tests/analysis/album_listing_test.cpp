@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "local_album.h"
+#include "web/http_request.h"
 
 namespace postpics::testing {
 namespace {
@@ -318,11 +319,16 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenAnswerCase{"ImagesNotAnArray", R"({"data":{"images":{"url":"x"}}})"},
                       BrokenAnswerCase{"DeeplyNested",
                                        R"({"data":{"images":)" + std::string(10000, '[') + std::string(10000, ']') + "}}"},
-                      BrokenAnswerCase{"FiftyMegabytesOfBrackets", std::string(50 << 20, '[')}),
+                      BrokenAnswerCase{"TwentyMegabytesOfBrackets", std::string(20 << 20, '[')},
+                      // A whole album past the in-memory cap: the request fails, as a broken one does.
+                      BrokenAnswerCase{"PicturesPastTheCapForAnswers",
+                                       "{\"data\":{\"padding\":\"" +
+                                           std::string(static_cast<std::size_t>(kLargestAnswerInMemory), 'p') +
+                                           "\",\"images\":[{\"url\":\"" + kAddressWithoutNextId + "\"}]}}"}),
     [](const ::testing::TestParamInfo<BrokenAnswerCase>& info) { return std::string(info.param.name); });
 
-TEST_F(AlbumListingTest, FiftyMegabyteAnswerStillListsItsPictures) {
-  answerPage("0", "{\"data\":{\"padding\":\"" + std::string(50 << 20, 'p') + "\",\"images\":[{\"url\":\"" +
+TEST_F(AlbumListingTest, TwentyMegabyteAnswerStillListsItsPictures) {
+  answerPage("0", "{\"data\":{\"padding\":\"" + std::string(20 << 20, 'p') + "\",\"images\":[{\"url\":\"" +
                       pictureUrl(1) + "\"},{\"url\":\"" + kAddressWithoutNextId + "\"}]}}");
 
   list();

@@ -8,7 +8,7 @@ namespace postpics::testing {
 void useLocalForumTransfers() {
   // A request that the forum leaves unanswered fails within a second instead of a minute.
   setTransferSettingsForTesting({.connectTimeoutSeconds = 1,
-                                 .idleTimeoutSeconds = 1,
+                                 .stallWindowSeconds = 1,
                                  .maxRedirects = 5,
                                  .extraCaFile = testsupport::ForumServer::caFile()});
 }

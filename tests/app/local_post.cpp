@@ -23,7 +23,7 @@ int countRequests(const testsupport::ForumServer& server, const std::string& pat
 LocalPost::LocalPost(testsupport::ForumServer& server, int pictures) : server_(server), pictures_(pictures) {
   // A request the forum leaves unanswered fails within a second instead of a minute.
   setTransferSettingsForTesting({.connectTimeoutSeconds = 2,
-                                 .idleTimeoutSeconds = 2,
+                                 .stallWindowSeconds = 2,
                                  .maxRedirects = 5,
                                  .extraCaFile = testsupport::ForumServer::caFile()});
   server_.handle(std::string("/p/") + kThreadId,

@@ -172,11 +172,11 @@ Reply albumNestedTenThousandDeep(FaultStage&) {
   return Reply::text(R"({"data":{"images":)" + std::string(depth, '[') + std::string(depth, ']') + "}}");
 }
 
-// Picture 3 on a 50 MB page, the rest of it the album's title.
-Arrange albumOf50Megabytes() {
-  return [](FaultStage& stage) {
+// Picture 3 on a second page of the given size, the rest of it the album's title.
+Arrange secondAlbumPageOf(std::size_t size) {
+  return [size](FaultStage& stage) {
     const auto& addresses = stage.published().pictureAddresses;
-    std::string filler(50u << 20, 'x');
+    std::string filler(size, 'x');
     stage.answerAlbum({{"0", stage.albumPage({addresses[0], addresses[1]})},
                        {stage.published().pictureIds[1], stage.albumPage({addresses[2]}, std::move(filler))}},
                       stage.noMorePictures());
@@ -359,7 +359,9 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"NotJsonOnSecondPage", albumFails(AlbumFault::NotJson, 2), kFirstTwoSaved},
         FaultCase{"NestedTenThousandDeepOnSecondPage", secondAlbumPage(albumNestedTenThousandDeep), kFirstTwoSaved},
         FaultCase{"StallsOnSecondPage", secondAlbumPage(albumStalling), kFirstTwoSaved},
-        FaultCase{"SecondPageOf50Megabytes", albumOf50Megabytes(), kAllSaved, false, kLargeBodyDeadline},
+        FaultCase{"SecondPageOf20Megabytes", secondAlbumPageOf(20u << 20), kAllSaved, false, kLargeBodyDeadline},
+        // Past the cap for answers held in memory: that page fails like a broken one.
+        FaultCase{"SecondPageOf50Megabytes", secondAlbumPageOf(50u << 20), kFirstTwoSaved, false, kLargeBodyDeadline},
         FaultCase{"RepeatsItsLastPage", albumRepeatingItsLastPage(), kAllSaved}),
     rowName);
 

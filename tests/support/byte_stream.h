@@ -2,6 +2,7 @@
 // One accepted connection as the HTTP side of the forum sees it, plain or TLS alike.
 // Every call gives up when the server stops, so no connection can hold up its shutdown.
 
+#include <chrono>
 #include <cstddef>
 #include <string_view>
 
@@ -23,6 +24,8 @@ class ByteStream {
   virtual void cut() = 0;
   // Stays silent until the peer goes away or the server stops; what the peer sends is dropped.
   virtual void idleUntilClosed() = 0;
+  // Waits this long; false when the server stops first.
+  virtual bool pause(std::chrono::milliseconds duration) = 0;
 };
 
 }  // namespace postpics::testsupport

@@ -71,6 +71,7 @@ struct ForumServer::Impl {
 
   explicit Impl(const ServerOptions& options)
       : tls(options.certificate ? *options.certificate : trustedServerCertificate()),
+        connectionUse(options.connections),
         listenFd(listenOnLoopback(options.port)),
         port(boundPort(listenFd)) {
     ignoreBrokenPipes();
@@ -90,6 +91,7 @@ struct ForumServer::Impl {
       if (poll(watched, 2, -1) < 0 && errno != EINTR) return;
       const int fd = accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
       if (fd < 0) continue;
+      ++connectionCount;
       joinFinishedConnections();
       Connection& connection = connections.emplace_back();
       connection.thread = std::thread([this, fd, &connection] {
@@ -123,10 +125,12 @@ struct ForumServer::Impl {
   }
 
   void exchange(ByteStream& stream, bool overTls) {
-    auto request = readRequest(stream, overTls);
-    if (!request) return;
-    record(*request);
-    sendReply(stream, answer(*request));
+    for (;;) {
+      auto request = readRequest(stream, overTls);
+      if (!request) return;
+      record(*request);
+      if (!sendReply(stream, answer(*request), connectionUse)) return;
+    }
   }
 
   void record(const RecordedRequest& request) {
@@ -156,6 +160,8 @@ struct ForumServer::Impl {
   }
 
   const TlsContext tls;
+  const ConnectionUse connectionUse;
+  std::atomic<int> connectionCount{0};
   StopSignal stop;
   const int listenFd;
   const int port;
@@ -188,6 +194,8 @@ void ForumServer::handle(std::string path, Handler handler) {
   std::lock_guard lock(impl_->mutex);
   impl_->handlers[std::move(path)] = std::move(handler);
 }
+
+int ForumServer::connectionCount() const { return impl_->connectionCount; }
 
 std::vector<RecordedRequest> ForumServer::requests() const {
   std::lock_guard lock(impl_->mutex);

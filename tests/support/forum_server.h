@@ -17,11 +17,21 @@
 
 namespace postpics::testsupport {
 
+// What the forum does with a connection once it has answered a request on it.
+enum class ConnectionUse {
+  KeepAlive,              // waits for the client's next request, as real web servers do
+  CloseAfterEachAnswer,   // says "Connection: close" and closes
+  HangUpAfterEachAnswer,  // says nothing of closing, then closes: an idle connection the server ends
+  GoSilentAfterEachAnswer,  // says nothing, keeps the connection and never answers on it again:
+                            // a kept connection dropped somewhere on the way without a word
+};
+
 struct ServerOptions {
   int port = 0;  // 0: a free port chosen by the system
   // What the TLS side presents; trustedServerCertificate() when not set.
   // untrustedServerCertificate() serves one signed by a CA no client is told about.
   std::optional<ServerCertificate> certificate{};
+  ConnectionUse connections = ConnectionUse::KeepAlive;
 };
 
 class ForumServer {
@@ -43,6 +53,8 @@ class ForumServer {
   // replaces the handler. Unregistered paths get 404.
   void handle(std::string path, Handler handler);
 
+  // How many connections clients have opened so far.
+  int connectionCount() const;
   // Every request so far, in the order their header blocks were complete.
   std::vector<RecordedRequest> requests() const;
   std::vector<RecordedRequest> requestsTo(std::string_view path) const;

@@ -124,7 +124,7 @@ TEST(ForumServer, SendsRepliesByteForByte) {
        "Content-Length: 4\r\nConnection: close\r\n\r\nboom"},
   };
   for (const Case& c : cases) {
-    ForumServer server;
+    ForumServer server({.connections = ConnectionUse::CloseAfterEachAnswer});
     server.handle("/r", c.handler);
     EXPECT_EQ(exchangeRaw(server.port(), "GET /r HTTP/1.1\r\n\r\n"), c.expected) << c.name;
   }

@@ -76,6 +76,12 @@ bool Reply::hasHeader(std::string_view name) const {
                      [&](const auto& header) { return sameIgnoringCase(header.first, name); });
 }
 
+bool Reply::announcesClose() const {
+  return std::any_of(headers.begin(), headers.end(), [](const auto& header) {
+    return sameIgnoringCase(header.first, "Connection") && sameIgnoringCase(trimmed(header.second), "close");
+  });
+}
+
 Reply Reply::text(std::string body, std::string contentType) {
   Reply reply;
   reply.headers = {{"Content-Type", std::move(contentType)}};

@@ -32,6 +32,8 @@ struct Reply {
     Complete,           // the whole body, then the connection closes
     CutMidBody,         // Content-Length of the whole body, half of it sent, then the connection breaks
     StallAfterHeaders,  // the headers, then silence until the client gives up or the server stops
+    Endless,            // no length; the body again and again until the client gives up or the server stops
+    Drip,               // the whole body, two bytes a second, as a forum that keeps a transfer alive for ever
   };
 
   int status = 200;
@@ -40,12 +42,17 @@ struct Reply {
   // they are among them, or rawHeaderBlock is set.
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
+  // The body is sent this many times over, and Content-Length counts them all: a large answer
+  // without holding all of it in memory.
+  std::size_t repeats = 1;
   Ending ending = Ending::Complete;
   // When not empty, sent verbatim instead of the status line and headers (end it in CR LF CR LF).
   std::string rawHeaderBlock;
 
   // Whether headers hold a line with this name (ASCII case ignored).
   bool hasHeader(std::string_view name) const;
+  // Whether it says "Connection: close" itself, which ends the connection after it.
+  bool announcesClose() const;
 
   static Reply text(std::string body, std::string contentType = "text/plain; charset=utf-8");
   // 301, 302, 303, 307 or 308 to location.

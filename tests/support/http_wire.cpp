@@ -1,5 +1,6 @@
 #include "support/http_wire.h"
 
+#include <chrono>
 #include <charconv>
 #include <string>
 
@@ -11,6 +12,9 @@ constexpr std::string_view kHeaderEnd = "\r\n\r\n";
 // A header block beyond this is not from a client we serve; it ends the connection.
 constexpr std::size_t kMaxHeaderBlock = 1 << 20;
 constexpr std::size_t kReadChunk = 16 * 1024;
+// A dripping answer: two bytes a second, far below any real link.
+constexpr std::size_t kDripBytes = 2;
+constexpr std::chrono::milliseconds kDripPeriod{1000};
 
 std::size_t contentLength(const RecordedRequest& request) {
   const std::string value = request.header("Content-Length");
@@ -47,12 +51,14 @@ void parseHead(std::string_view head, RecordedRequest& request) {
   request.path = pathOf(request.target);
 }
 
-std::string headBlock(const Reply& reply) {
+std::string headBlock(const Reply& reply, ConnectionUse use) {
   if (!reply.rawHeaderBlock.empty()) return reply.rawHeaderBlock;
   std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reply.reason + "\r\n";
   for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
-  if (!reply.hasHeader("Content-Length")) head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
-  if (!reply.hasHeader("Connection")) head += "Connection: close\r\n";
+  if (!reply.hasHeader("Content-Length") && reply.ending != Reply::Ending::Endless) {
+    head += "Content-Length: " + std::to_string(reply.body.size() * reply.repeats) + "\r\n";
+  }
+  if (use == ConnectionUse::CloseAfterEachAnswer && !reply.hasHeader("Connection")) head += "Connection: close\r\n";
   return head + "\r\n";
 }
 
@@ -88,19 +94,36 @@ std::optional<RecordedRequest> readRequest(ByteStream& stream, bool tls) {
   return request;
 }
 
-void sendReply(ByteStream& stream, const Reply& reply) {
-  if (!stream.write(headBlock(reply))) return;
+bool sendReply(ByteStream& stream, const Reply& reply, ConnectionUse use) {
+  if (!stream.write(headBlock(reply, use))) return false;
   switch (reply.ending) {
     case Reply::Ending::Complete:
-      if (stream.write(reply.body)) stream.finish();
-      return;
+      for (std::size_t sent = 0; sent < reply.repeats; ++sent) {
+        if (!stream.write(reply.body)) return false;
+      }
+      break;
+    case Reply::Ending::Endless:
+      while (stream.write(reply.body)) {
+      }
+      return false;
+    case Reply::Ending::Drip:
+      for (std::size_t sent = 0; sent < reply.body.size(); sent += kDripBytes) {
+        if (!stream.write(std::string_view(reply.body).substr(sent, kDripBytes)) || !stream.pause(kDripPeriod)) return false;
+      }
+      break;
     case Reply::Ending::CutMidBody:
       if (stream.write(std::string_view(reply.body).substr(0, reply.body.size() / 2))) stream.cut();
-      return;
+      return false;
     case Reply::Ending::StallAfterHeaders:
       stream.idleUntilClosed();
-      return;
+      return false;
   }
+  // A raw header block may not frame its body at all; only its end tells the client where it ends.
+  const bool keep = use == ConnectionUse::KeepAlive && reply.rawHeaderBlock.empty() && !reply.announcesClose();
+  if (keep) return true;
+  if (use == ConnectionUse::GoSilentAfterEachAnswer) stream.idleUntilClosed();
+  else stream.finish();
+  return false;
 }
 
 }  // namespace postpics::testsupport

@@ -71,6 +71,17 @@ void SocketChannel::cut() { finish(); }
 
 void SocketChannel::idleUntilClosed() { drain(-1); }
 
+bool SocketChannel::pause(std::chrono::milliseconds duration) {
+  pollfd stop = {stop_.fd(), POLLIN, 0};
+  const auto until = std::chrono::steady_clock::now() + duration;
+  while (!stop_.raised()) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return true;
+    poll(&stop, 1, static_cast<int>(left.count()));
+  }
+  return false;
+}
+
 void SocketChannel::drain(int timeoutMs) {
   char dropped[4096];
   for (;;) {

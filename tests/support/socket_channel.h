@@ -29,6 +29,7 @@ class SocketChannel : public ByteStream {
   void finish() override;
   void cut() override;
   void idleUntilClosed() override;
+  bool pause(std::chrono::milliseconds duration) override;
 
  private:
   // Reads and drops what the peer sends until it closes; each wait lasts at most timeoutMs.

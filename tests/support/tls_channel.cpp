@@ -84,4 +84,6 @@ void TlsChannel::cut() { transport_.cut(); }
 
 void TlsChannel::idleUntilClosed() { transport_.idleUntilClosed(); }
 
+bool TlsChannel::pause(std::chrono::milliseconds duration) { return transport_.pause(duration); }
+
 }  // namespace postpics::testsupport

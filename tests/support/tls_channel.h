@@ -40,6 +40,7 @@ class TlsChannel : public ByteStream {
   void finish() override;
   void cut() override;
   void idleUntilClosed() override;
+  bool pause(std::chrono::milliseconds duration) override;
 
  private:
   // Repeats call while OpenSSL waits for the socket; the last result, above 0 on success.

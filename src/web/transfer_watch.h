@@ -1,0 +1,25 @@
+#pragma once
+// What a caller can hand a transfer besides its request: a hook that runs while the transfer
+// waits, and a sink that takes the body as it arrives instead of holding it in memory.
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+namespace postpics {
+
+struct TransferProgress {
+  std::int64_t received = 0;   // body bytes of the final answer so far
+  std::int64_t expected = -1;  // its announced length; -1 while unknown or not announced
+};
+
+// Called again and again through the whole transfer (name lookup, connect, TLS, waiting for the
+// answer, body), never more than kWhileWaitingPeriod apart. Returning false ends the transfer at
+// once; it then counts as failed.
+using WhileWaiting = std::function<bool(const TransferProgress&)>;
+
+// Takes each piece of the final answer's body in order. Returning false (a write that failed)
+// ends the transfer at once; it then counts as failed.
+using BodySink = std::function<bool(std::string_view)>;
+
+}  // namespace postpics

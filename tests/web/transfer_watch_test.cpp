@@ -1,0 +1,171 @@
+// What a caller hands a transfer besides the request: the hook that runs while it waits, the
+// sink that takes a body as it arrives, and the limits on what is held in memory and on how
+// slowly an answer may come.
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "web/http_request.h"
+#include "wire_fixture.h"
+
+namespace postpics {
+namespace {
+
+using testsupport::RecordedRequest;
+using testsupport::Reply;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+Reply replyEnding(Reply::Ending ending, std::string body = "0123456789") {
+  Reply reply = Reply::text(std::move(body), "image/jpeg");
+  reply.ending = ending;
+  return reply;
+}
+
+// 1 MiB of a pattern that shows a lost, doubled or reordered piece.
+std::string patternMegabyte() {
+  std::string piece(1 << 20, '\0');
+  for (std::size_t i = 0; i < piece.size(); ++i) piece[i] = static_cast<char>('a' + (i * 7 + i / 4093) % 26);
+  return piece;
+}
+
+class TransferWatchTest : public WireTest {
+ protected:
+  void serve(const std::string& path, Reply reply) {
+    server_.handle(path, [reply](const RecordedRequest&) { return reply; });
+  }
+};
+
+TEST_F(TransferWatchTest, TheHookKeepsTurningWhileTheAnswerStalls) {
+  serve("/stall", replyEnding(Reply::Ending::StallAfterHeaders));
+  std::vector<Clock::time_point> turns;
+  HttpExchange exchange;
+  exchange.whileWaiting = [&turns](const TransferProgress&) {
+    turns.push_back(Clock::now());
+    return true;
+  };
+
+  const Clock::time_point started = Clock::now();
+  const HttpResponse response = performHttpRequest(server_.httpsUrl("/stall"), exchange);
+  const Clock::time_point ended = Clock::now();
+
+  EXPECT_FALSE(response.outcome.completed);
+  ASSERT_FALSE(turns.empty());
+  // Far looser than the period the hook is meant to keep, so a loaded machine never fails it;
+  // a transfer that blocked would leave the whole stall as one gap.
+  Clock::duration largestGap = turns.front() - started;
+  for (std::size_t i = 1; i < turns.size(); ++i) largestGap = std::max(largestGap, turns[i] - turns[i - 1]);
+  largestGap = std::max(largestGap, ended - turns.back());
+  EXPECT_LT(largestGap, 500ms);
+}
+
+TEST_F(TransferWatchTest, AHookThatSaysStopEndsTheTransferAtOnceWithNothing) {
+  serve("/picture", replyEnding(Reply::Ending::Endless, patternMegabyte()));
+  serve("/stall", replyEnding(Reply::Ending::StallAfterHeaders));
+  for (const char* path : {"/picture", "/stall"}) {
+    HttpExchange exchange;
+    const Clock::time_point started = Clock::now();
+    exchange.whileWaiting = [started](const TransferProgress&) { return Clock::now() - started < 200ms; };
+
+    const HttpResponse response = performHttpRequest(server_.httpUrl(path), exchange);
+
+    EXPECT_LT(Clock::now() - started, 1500ms) << path;
+    EXPECT_FALSE(response.outcome.completed) << path;
+    EXPECT_EQ(response.body, "") << path;
+  }
+}
+
+TEST_F(TransferWatchTest, TheSinkTakesABodyLargerThanTheCapByteForByte) {
+  Reply large = Reply::text(patternMegabyte(), "image/jpeg");
+  large.repeats = static_cast<std::size_t>(kLargestAnswerInMemory >> 20) + 8;
+  serve("/large", large);
+  std::size_t received = 0;
+  std::size_t mismatches = 0;
+  const BodySink sink = [&](std::string_view chunk) {
+    for (const char byte : chunk) {
+      if (byte != large.body[received % large.body.size()]) ++mismatches;
+      ++received;
+    }
+    return true;
+  };
+  TransferProgress lastProgress;
+  HttpExchange exchange;
+  exchange.whileWaiting = [&lastProgress](const TransferProgress& progress) {
+    EXPECT_GE(progress.received, lastProgress.received);
+    lastProgress = progress;
+    return true;
+  };
+
+  const HttpResponse response = performHttpRequest(server_.httpsUrl("/large"), exchange, sink);
+
+  EXPECT_TRUE(response.outcome.completed);
+  EXPECT_EQ(response.outcome.status, 200);
+  EXPECT_EQ(response.body, "") << "the sink had the body";
+  EXPECT_EQ(received, large.body.size() * large.repeats);
+  EXPECT_EQ(mismatches, 0u);
+  // Forty megabytes through TLS take many of the hook's periods.
+  EXPECT_GT(lastProgress.received, 0);
+  EXPECT_EQ(lastProgress.expected, static_cast<std::int64_t>(received));
+}
+
+TEST_F(TransferWatchTest, ASinkThatFailsEndsTheTransfer) {
+  Reply large = Reply::text(patternMegabyte(), "image/jpeg");
+  large.repeats = 8;
+  serve("/large", large);
+  std::size_t received = 0;
+  const BodySink fullDisk = [&received](std::string_view chunk) {
+    received += chunk.size();
+    return received < (1 << 20);
+  };
+  HttpExchange exchange;
+
+  const HttpResponse response = performHttpRequest(server_.httpUrl("/large"), exchange, fullDisk);
+
+  EXPECT_FALSE(response.outcome.completed);
+  EXPECT_LT(received, large.body.size() * large.repeats);
+}
+
+TEST_F(TransferWatchTest, AnAnswerHeldInMemoryEndsAtTheCap) {
+  struct Case {
+    const char* name;
+    Reply reply;
+    bool completed;
+    std::size_t bodySize;
+  };
+  Reply atCap = Reply::text(std::string(1 << 20, 'x'));
+  atCap.repeats = static_cast<std::size_t>(kLargestAnswerInMemory >> 20);
+  Reply pastCap = atCap;
+  pastCap.body += 'x';
+  const Case cases[] = {
+      {"endless", replyEnding(Reply::Ending::Endless, patternMegabyte()), false, 0},
+      {"one byte a megabyte past the cap", pastCap, false, 0},
+      {"exactly the cap", atCap, true, static_cast<std::size_t>(kLargestAnswerInMemory)},
+  };
+  for (const Case& c : cases) {
+    serve("/answer", c.reply);
+    HttpExchange exchange;
+    const HttpResponse response = performHttpRequest(server_.httpsUrl("/answer"), exchange);
+    EXPECT_EQ(response.outcome.completed, c.completed) << c.name;
+    EXPECT_EQ(response.body.size(), c.bodySize) << c.name;
+  }
+}
+
+TEST_F(TransferWatchTest, ADrippingAnswerEndsLikeAStalledOne) {
+  TransferSettings settings = transferSettings();
+  settings.stallWindowSeconds = 1;
+  setTransferSettingsForTesting(settings);
+  serve("/drip", replyEnding(Reply::Ending::Drip, std::string(4096, 'd')));
+  HttpExchange exchange;
+
+  const Clock::time_point started = Clock::now();
+  const HttpResponse response = performHttpRequest(server_.httpUrl("/drip"), exchange);
+
+  EXPECT_FALSE(response.outcome.completed);
+  // Two windows at the most: 4096 bytes at two a second would take over half an hour.
+  EXPECT_LT(Clock::now() - started, 10s);
+}
+
+}  // namespace
+}  // namespace postpics
