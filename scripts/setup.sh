@@ -9,7 +9,6 @@ packages=(
   libcurl4-openssl-dev libssl-dev openssl ca-certificates
   libjson-c-dev libicu-dev duktape-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcpp-httplib-dev
   xvfb xauth x11-apps imagemagick
   fonts-wqy-microhei
   clang libclang-rt-14-dev
