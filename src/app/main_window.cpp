@@ -46,11 +46,11 @@ constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | 
 
 }  // namespace
 
-MainWindow::MainWindow(Text forumHost, std::filesystem::path programDirectory, PostContext& post,
+MainWindow::MainWindow(Text forumHost, std::filesystem::path pictureHome, PostContext& post,
                        DesktopSeam& desktop)
     : QWidget(nullptr, kWindowFlags),
       forumHost_(std::move(forumHost)),
-      programDirectory_(std::move(programDirectory)),
+      pictureHome_(std::move(pictureHome)),
       post_(post),
       desktop_(desktop) {
   setFixedSize(kOuterSize);
@@ -130,7 +130,7 @@ void MainWindow::analyse() {
 
 void MainWindow::downloadAllPictures() {
   CommandContext context = commandContext();
-  downloadAll(context, fileSystem_, programDirectory_);
+  downloadAll(context, fileSystem_, pictureHome_);
 }
 
 void MainWindow::previewSelectedPicture() {

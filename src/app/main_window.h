@@ -25,8 +25,8 @@ struct CommandContext;
 class MainWindow : public QWidget, public WindowServices {
  public:
   // forumHost: what the commands talk to and what the edit box starts with;
-  // programDirectory: where the pictures are saved.
-  MainWindow(Text forumHost, std::filesystem::path programDirectory, PostContext& post, DesktopSeam& desktop);
+  // pictureHome: the folder the picture folders are saved into.
+  MainWindow(Text forumHost, std::filesystem::path pictureHome, PostContext& post, DesktopSeam& desktop);
 
   // Shows the window in the middle of the screen, then the usage message.
   void start();
@@ -67,7 +67,7 @@ class MainWindow : public QWidget, public WindowServices {
   void openSelectedAddress();
 
   Text forumHost_;
-  std::filesystem::path programDirectory_;
+  std::filesystem::path pictureHome_;
   PostContext& post_;
   DesktopSeam& desktop_;
   FileSystem fileSystem_;
