@@ -10,6 +10,7 @@ packages=(
   libjson-c-dev libicu-dev duktape-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps imagemagick
+  desktop-file-utils appstream
   fonts-wqy-microhei
   clang libclang-rt-14-dev
 )

@@ -48,6 +48,8 @@ std::filesystem::path enterPictureHome() {
 
 int startUp(int argc, char** argv) {
   QApplication application(argc, argv);
+  // Ties the window to the installed launcher and its icon (the Wayland app id, KDE on X11).
+  QGuiApplication::setDesktopFileName(QString::fromUtf8(config::kApplicationId));
 
   const std::filesystem::path home = enterPictureHome();
 
