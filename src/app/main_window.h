@@ -51,12 +51,16 @@ class MainWindow : public QWidget, public WindowServices {
   // The window only hides: a command that let events run finds windowClosed() and stops at its
   // next step, and this object lives on until it has returned.
   void closeEvent(QCloseEvent* event) override;
-  // The frame is the window system's and known only once shown; the outer size is what is fixed.
+  // The frame is the window system's: known at once offscreen, but under an X11 window manager
+  // only once the manager has framed the mapped window, which it shows by exposing it. The
+  // outer size is what is fixed, so the client area shrinks to fit each new frame.
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void createControls();
   void createListMenu();
+  void fitOuterSizeToFrame();
   void placeInScreenCentre();
   void showListMenu(const QPoint& cursorPosition);
   CommandContext commandContext();
@@ -78,6 +82,7 @@ class MainWindow : public QWidget, public WindowServices {
   QAction* downloadAllItem_ = nullptr;
   QAction* previewItem_ = nullptr;
   bool closed_ = false;
+  QMargins fittedFrame_;  // the frame the client size was last fitted to; none at first
 };
 
 }  // namespace postpics
