@@ -46,4 +46,6 @@ HOME="$scratch" openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
 wm_pid=$!
 wait_for window_manager_running || fail "openbox did not take the display"
 
-QT_QPA_PLATFORM=xcb timeout --kill-after=5 120 "$@"
+# The session has no message bus, and says so: otherwise libdbus, asked by Qt for one, tries to
+# start it through the X display, fails, and leaves an allocation LeakSanitizer reports.
+DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=xcb timeout --kill-after=5 120 "$@"
