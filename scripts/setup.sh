@@ -5,12 +5,12 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config git
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libxcb1-dev
   libcurl4-openssl-dev libssl-dev openssl ca-certificates
   libjson-c-dev libicu-dev duktape-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcpp-httplib-dev
-  xvfb xauth x11-apps imagemagick
+  xvfb xauth x11-apps x11-utils openbox imagemagick
+  desktop-file-utils appstream
   fonts-wqy-microhei
   clang libclang-rt-14-dev
 )

@@ -27,25 +27,25 @@ constexpr long kFirstSuccessStatus = 200;
 constexpr long kFirstNonSuccessStatus = 300;
 
 // The folder named by the caption, or nothing when the caption is not one plain folder name: a
-// title such as ".." or "a/b" must not lead the pictures out of the program's folder.
-std::optional<std::filesystem::path> pictureFolder(const Text& caption, const std::filesystem::path& programDirectory) {
+// title such as ".." or "a/b" must not lead the pictures out of the picture home.
+std::optional<std::filesystem::path> pictureFolder(const Text& caption, const std::filesystem::path& pictureHome) {
   const std::string name = fileSystemName(caption);
   if (!isPlainName(name)) return std::nullopt;
-  return programDirectory / name;
+  return pictureHome / name;
 }
 
 // An existing folder (or even a file) of that name is taken as it is; writes into a file fail row
 // by row.
-bool folderReady(FileSystem& fileSystem, const Text& caption, const std::filesystem::path& programDirectory) {
-  const std::optional<std::filesystem::path> folder = pictureFolder(caption, programDirectory);
+bool folderReady(FileSystem& fileSystem, const Text& caption, const std::filesystem::path& pictureHome) {
+  const std::optional<std::filesystem::path> folder = pictureFolder(caption, pictureHome);
   return folder && (fileSystem.createDirectory(*folder) || fileSystem.exists(*folder));
 }
 
 // Where row `number` (counted from 1) is saved, or nothing when its file name is not one plain name.
 std::optional<std::filesystem::path> picturePath(const Text& caption, int number, int totalLength,
                                                  const Text& address,
-                                                 const std::filesystem::path& programDirectory) {
-  const std::optional<std::filesystem::path> folder = pictureFolder(caption, programDirectory);
+                                                 const std::filesystem::path& pictureHome) {
+  const std::optional<std::filesystem::path> folder = pictureFolder(caption, pictureHome);
   const Text gbkName = concatText({zeroPad(number, totalLength), "_", rightText(address, kPictureFileNameLength)});
   const std::string name = fileSystemName(gbkName);
   if (!folder || !isPlainName(name)) return std::nullopt;
@@ -68,27 +68,27 @@ std::optional<Bytes> fetchPicture(WindowServices& window, int row, const Text& a
 }
 
 bool saveRow(CommandContext& context, FileSystem& fileSystem, int row, int totalLength,
-             const std::filesystem::path& programDirectory) {
+             const std::filesystem::path& pictureHome) {
   const Text address = context.window.cellText(row, kAddressColumn);
   const std::optional<Bytes> picture = fetchPicture(context.window, row, address);
   // The caption is read anew for every row, as the folder is named by whatever it shows.
   const std::optional<std::filesystem::path> path =
-      picturePath(context.window.caption(), row + 1, totalLength, address, programDirectory);
+      picturePath(context.window.caption(), row + 1, totalLength, address, pictureHome);
   return picture && path && fileSystem.writeFileAtomically(*path, *picture);
 }
 
 }  // namespace
 
-void downloadAll(CommandContext& context, FileSystem& fileSystem, const std::filesystem::path& programDirectory) {
+void downloadAll(CommandContext& context, FileSystem& fileSystem, const std::filesystem::path& pictureHome) {
   WindowServices& window = context.window;
   window.lockControls(true);
-  if (!folderReady(fileSystem, window.caption(), programDirectory)) {
+  if (!folderReady(fileSystem, window.caption(), pictureHome)) {
     window.messageBox(kFolderFailedMessage, MessageIcon::Error);
   }
   const int rowCount = window.rowCount();
   const int totalLength = textLength(context.post.pictureTotal);
   for (int row = 0; row < rowCount; ++row) {
-    const bool saved = saveRow(context, fileSystem, row, totalLength, programDirectory);
+    const bool saved = saveRow(context, fileSystem, row, totalLength, pictureHome);
     window.setCellText(row, kStatusColumn, saved ? kSavedMark : kFailedMark);
     window.runPendingEvents();
     // The controls are gone with the window: nothing is left to mark or unlock.

@@ -1,6 +1,7 @@
 #pragma once
-// Saves every listed picture into a folder named after the caption, beside the program, and marks
-// each row with the outcome.
+// Saves every listed picture into a folder named after the caption, in the picture home (beside
+// the program, or the installed copy's folder under the user's pictures), and marks each row
+// with the outcome.
 
 #include <filesystem>
 
@@ -9,8 +10,9 @@
 
 namespace postpics {
 
-// programDirectory is where the executable lives (start-up makes it the current directory).
-void downloadAll(CommandContext& context, FileSystem& fileSystem, const std::filesystem::path& programDirectory);
+// pictureHome is the folder the picture folder goes into: beside the program, or for an installed
+// copy in the user's pictures folder (app/picture_home.h; start-up makes it the current directory).
+void downloadAll(CommandContext& context, FileSystem& fileSystem, const std::filesystem::path& pictureHome);
 
 // number with leading zeros; the count of zeros is |digits of number - totalLength|.
 Text zeroPad(int number, int totalLength);

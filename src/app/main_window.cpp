@@ -22,6 +22,7 @@
 #include "app/qt_text.h"
 #include "app/shell_url.h"
 #include "app/show_usage.h"
+#include "app/title_bar.h"
 #include "app/window_texts.h"
 #include "config/build_config.h"
 
@@ -46,11 +47,11 @@ constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | 
 
 }  // namespace
 
-MainWindow::MainWindow(Text forumHost, std::filesystem::path programDirectory, PostContext& post,
+MainWindow::MainWindow(Text forumHost, std::filesystem::path pictureHome, PostContext& post,
                        DesktopSeam& desktop)
     : QWidget(nullptr, kWindowFlags),
       forumHost_(std::move(forumHost)),
-      programDirectory_(std::move(programDirectory)),
+      pictureHome_(std::move(pictureHome)),
       post_(post),
       desktop_(desktop) {
   setFixedSize(kOuterSize);
@@ -96,7 +97,26 @@ void MainWindow::start() {
 
 void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  setFixedSize(kOuterSize.shrunkBy(windowHandle()->frameMargins()));
+  windowHandle()->installEventFilter(this);
+  fitOuterSizeToFrame();
+  // The window system's window may be new, titled by Qt from a caption set while there was none.
+  showEmptyTitleAsEmpty(*windowHandle());
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == windowHandle() && event->type() == QEvent::Expose) fitOuterSizeToFrame();
+  return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::fitOuterSizeToFrame() {
+  const QMargins frame = windowHandle()->frameMargins();
+  if (frame == fittedFrame_) return;
+  // Placed while the frame was unknown, the window is centred again once framed; a later new frame
+  // (another window manager) leaves it where the user may have moved it.
+  const bool firstFrame = fittedFrame_.isNull();
+  fittedFrame_ = frame;
+  setFixedSize(kOuterSize.shrunkBy(frame));
+  if (firstFrame) placeInScreenCentre();
 }
 
 void MainWindow::placeInScreenCentre() {
@@ -130,7 +150,7 @@ void MainWindow::analyse() {
 
 void MainWindow::downloadAllPictures() {
   CommandContext context = commandContext();
-  downloadAll(context, fileSystem_, programDirectory_);
+  downloadAll(context, fileSystem_, pictureHome_);
 }
 
 void MainWindow::previewSelectedPicture() {
@@ -156,6 +176,7 @@ Text MainWindow::editText() const {
 
 void MainWindow::setCaption(const Text& caption) {
   setWindowTitle(toQString(caption));
+  if (QWindow* shown = windowHandle()) showEmptyTitleAsEmpty(*shown);
 }
 
 Text MainWindow::caption() const {

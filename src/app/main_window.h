@@ -25,8 +25,8 @@ struct CommandContext;
 class MainWindow : public QWidget, public WindowServices {
  public:
   // forumHost: what the commands talk to and what the edit box starts with;
-  // programDirectory: where the pictures are saved.
-  MainWindow(Text forumHost, std::filesystem::path programDirectory, PostContext& post, DesktopSeam& desktop);
+  // pictureHome: the folder the picture folders are saved into.
+  MainWindow(Text forumHost, std::filesystem::path pictureHome, PostContext& post, DesktopSeam& desktop);
 
   // Shows the window in the middle of the screen, then the usage message.
   void start();
@@ -53,12 +53,16 @@ class MainWindow : public QWidget, public WindowServices {
   // The window only hides: a command that let events run finds windowClosed() and stops at its
   // next step, and this object lives on until it has returned.
   void closeEvent(QCloseEvent* event) override;
-  // The frame is the window system's and known only once shown; the outer size is what is fixed.
+  // The frame is the window system's: known at once offscreen, but under an X11 window manager
+  // only once the manager has framed the mapped window, which it shows by exposing it. The
+  // outer size is what is fixed, so the client area shrinks to fit each new frame.
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void createControls();
   void createListMenu();
+  void fitOuterSizeToFrame();
   void placeInScreenCentre();
   void showListMenu(const QPoint& cursorPosition);
   CommandContext commandContext();
@@ -69,7 +73,7 @@ class MainWindow : public QWidget, public WindowServices {
   void openSelectedAddress();
 
   Text forumHost_;
-  std::filesystem::path programDirectory_;
+  std::filesystem::path pictureHome_;
   PostContext& post_;
   DesktopSeam& desktop_;
   FileSystem fileSystem_;
@@ -80,6 +84,7 @@ class MainWindow : public QWidget, public WindowServices {
   QAction* downloadAllItem_ = nullptr;
   QAction* previewItem_ = nullptr;
   bool closed_ = false;
+  QMargins fittedFrame_;  // the frame the client size was last fitted to; none at first
 };
 
 }  // namespace postpics

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QStandardPaths>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "app/desktop_seam.h"
 #include "app/main_window.h"
+#include "app/picture_home.h"
 #include "app/post_context.h"
 #include "config/build_config.h"
 
@@ -25,23 +27,38 @@ void releaseProgramPostContext() {
   releasePostContext(programPostContext());
 }
 
+std::filesystem::path localPath(const QString& path) {
+  return QFile::encodeName(path).toStdString();
+}
+
+// Every picture folder of this run goes into the folder chosen here, and relative paths resolve
+// there too. An installed copy's folder under the user's pictures folder is made if missing.
+std::filesystem::path enterPictureHome() {
+  const std::filesystem::path home =
+      pictureHome(localPath(QCoreApplication::applicationDirPath()), config::kInstalledBinDirectory,
+                  localPath(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)), takesNewFolders);
+  // Neither step reports: a folder that cannot be made shows up as download all's folder message.
+  std::error_code unchanged;
+  std::filesystem::create_directories(home, unchanged);
+  std::filesystem::current_path(home, unchanged);
+  return home;
+}
+
 }  // namespace
 
 int startUp(int argc, char** argv) {
   QApplication application(argc, argv);
+  // Ties the window to the installed launcher and its icon (the Wayland app id, KDE on X11).
+  QGuiApplication::setDesktopFileName(QString::fromUtf8(config::kApplicationId));
 
-  // Pictures are saved beside the program, and relative paths must find them there.
-  const std::filesystem::path programDirectory =
-      QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
-  std::error_code unchanged;
-  std::filesystem::current_path(programDirectory, unchanged);
+  const std::filesystem::path home = enterPictureHome();
 
   // The context exists before the release is registered, so it is still there when it runs.
   programPostContext();
   std::atexit(releaseProgramPostContext);
 
   QtDesktop desktop;
-  MainWindow window(config::kForumHost, programDirectory, programPostContext(), desktop);
+  MainWindow window(config::kForumHost, home, programPostContext(), desktop);
   window.start();
   return QApplication::exec();
 }

@@ -17,8 +17,8 @@
 #include "actions/scratch_files.h"
 #include "analysis/watched_window.h"
 #include "app/post_context.h"
+#include "disks/tmpfs_mount.h"
 #include "support/forum_site.h"
-#include "tmpfs_mount.h"
 #include "web/transfer_settings.h"
 
 namespace postpics::faults {
@@ -68,7 +68,7 @@ class FaultStage {
 
   // Mounts a tmpfs of sizeBytes as the program folder, or skips the test saying why it cannot.
   void mountProgramFolder(std::size_t sizeBytes);
-  TmpfsMount& mount() { return *mount_; }
+  fixtures::TmpfsMount& mount() { return *mount_; }
 
   // The run.
 
@@ -93,7 +93,7 @@ class FaultStage {
 
   const TransferSettings originalSettings_ = transferSettings();
   fixtures::ScratchDirectory scratch_;
-  std::optional<TmpfsMount> mount_;  // declared after the scratch folder: gone before it is removed
+  std::optional<fixtures::TmpfsMount> mount_;  // declared after the scratch folder: gone before it is removed
   std::optional<testsupport::ForumSite> site_;
   std::optional<testsupport::PublishedPost> published_;
 };

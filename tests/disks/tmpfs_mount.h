@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-namespace postpics::faults {
+namespace postpics::fixtures {
 
 class TmpfsMount {
  public:
@@ -30,4 +30,4 @@ class TmpfsMount {
   std::string whyNotMounted_;
 };
 
-}  // namespace postpics::faults
+}  // namespace postpics::fixtures

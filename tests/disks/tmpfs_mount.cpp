@@ -1,4 +1,4 @@
-#include "tmpfs_mount.h"
+#include "disks/tmpfs_mount.h"
 
 #include <sys/mount.h>
 #include <sys/statvfs.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace postpics::faults {
+namespace postpics::fixtures {
 namespace {
 
 constexpr unsigned long kMountFlags = MS_NOSUID | MS_NODEV | MS_NOEXEC;
@@ -39,4 +39,4 @@ std::size_t TmpfsMount::freeBytes() const {
   return static_cast<std::size_t>(status.f_bavail) * status.f_frsize;
 }
 
-}  // namespace postpics::faults
+}  // namespace postpics::fixtures
