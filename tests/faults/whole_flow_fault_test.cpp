@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,8 +18,10 @@
 #include "disk_with_room.h"
 #include "fault_stage.h"
 #include "hang_guard.h"
+#include "peak_memory.h"
 #include "support/forum_pages.h"
 #include "support/forum_pictures.h"
+#include "web/http_request.h"
 
 namespace postpics::faults {
 namespace {
@@ -40,6 +44,9 @@ constexpr auto kDeadline = 10s;
 constexpr auto kLargeBodyDeadline = 40s;
 // Far past its deadline a row is taken to hang, and the test process ends saying which.
 constexpr int kHangFactor = 3;
+// An answer read into memory may fill the cap before it is given up; beside it the program holds
+// buffers only, never a second copy.
+constexpr std::int64_t kHeldUpToTheCap = kLargestAnswerInMemory + (100 << 20);
 
 using Arrange = std::function<void(FaultStage&)>;
 
@@ -49,6 +56,9 @@ struct FaultCase {
   std::vector<Text> marks;     // one per listed picture, in album order
   bool folderMessage = false;  // "无法创建文件目录!" shown
   std::chrono::seconds deadline = kDeadline;
+  // The peak memory must grow by less than this over the run; 0: not measured. Only builds
+  // without AddressSanitizer measure it.
+  std::int64_t peakMemoryGrowthBelow = 0;
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
@@ -63,12 +73,23 @@ TEST_P(WholeFlowFaultTest, FinishesInTimeMarksTrulyAndLosesNothing) {
   stage.prepareDisk();
   const DiskImage before = imageOf(stage.root());
 
+  std::optional<PeakMemoryGrowth> peakMemory;
+  if (row.peakMemoryGrowthBelow > 0 && kPeakMemoryTellsWhatIsHeld) {
+    peakMemory.emplace();
+    ASSERT_TRUE(peakMemory->watching()) << "the kernel refused to start a new peak";
+  }
   const auto elapsed = [&] {
     const HangGuard guard(row.name, kHangFactor * row.deadline);
     return stage.runWholeFlow();
   }();
 
   EXPECT_LT(elapsed, row.deadline);
+  if (peakMemory) {
+    const std::optional<std::int64_t> growth = peakMemory->bytes();
+    ASSERT_TRUE(growth.has_value());
+    RecordProperty("peakMemoryGrowthBytes", std::to_string(*growth));
+    EXPECT_LT(*growth, row.peakMemoryGrowthBelow);
+  }
   ASSERT_LE(row.marks.size(), stage.listedAddresses.size());
   const std::vector<std::string> listed(stage.listedAddresses.begin(),
                                         stage.listedAddresses.begin() + static_cast<long>(row.marks.size()));
@@ -144,14 +165,18 @@ Reply withHeaderBlockOver5000Bytes(Reply reply) {
 
 std::string pageOf(FaultStage& stage) { return testsupport::postPage(stage.site().host(), stage.scenario); }
 
+// The right answer, ending the given way.
+Answer pageEnding(Reply::Ending ending) {
+  return [ending](FaultStage& stage) { return withEnding(Reply::text(pageOf(stage)), ending); };
+}
+Answer albumEnding(Reply::Ending ending) {
+  return [ending](FaultStage& stage) {
+    return withEnding(stage.albumPage(stage.published().pictureAddresses), ending);
+  };
+}
+
 Reply notFound(FaultStage&) { return Reply::notFound(); }
 Reply serverError(FaultStage&) { return Reply::serverError(); }
-Reply pageCutMidBody(FaultStage& stage) {
-  return withEnding(Reply::text(pageOf(stage)), Reply::Ending::CutMidBody);
-}
-Reply pageStalling(FaultStage& stage) {
-  return withEnding(Reply::text(pageOf(stage)), Reply::Ending::StallAfterHeaders);
-}
 Reply pageRedirectingToItself(FaultStage& stage) { return Reply::redirect(stage.published().pageUrl); }
 Reply pageWithLargeHeaderBlock(FaultStage& stage) { return withHeaderBlockOver5000Bytes(Reply::text(pageOf(stage))); }
 
@@ -160,10 +185,6 @@ Reply pictureRedirectingToItself(FaultStage& stage) {
 }
 Reply pictureWithLargeHeaderBlock(FaultStage& stage) {
   return withHeaderBlockOver5000Bytes(Reply::text(stage.published().pictureBody(2), "image/jpeg"));
-}
-
-Reply albumStalling(FaultStage& stage) {
-  return withEnding(stage.albumPage(stage.published().pictureAddresses), Reply::Ending::StallAfterHeaders);
 }
 
 // A JSON text whose images sit 10 000 arrays deep.
@@ -343,8 +364,11 @@ INSTANTIATE_TEST_SUITE_P(
     Page, WholeFlowFaultTest,
     ::testing::Values(FaultCase{"NotFound", pageAnswers(notFound), kNoneListed, true},
                       FaultCase{"ServerError", pageAnswers(serverError), kNoneListed, true},
-                      FaultCase{"CutMidBody", pageAnswers(pageCutMidBody), kNoneListed},
-                      FaultCase{"Stalls", pageAnswers(pageStalling), kNoneListed, true},
+                      FaultCase{"CutMidBody", pageAnswers(pageEnding(Reply::Ending::CutMidBody)), kNoneListed},
+                      FaultCase{"Stalls", pageAnswers(pageEnding(Reply::Ending::StallAfterHeaders)), kNoneListed, true},
+                      // Given up at the cap for answers held in memory, it leaves no title.
+                      FaultCase{"Endless", pageAnswers(pageEnding(Reply::Ending::Endless)), kNoneListed, true, kDeadline,
+                                kHeldUpToTheCap},
                       FaultCase{"RedirectLoop", pageAnswers(pageRedirectingToItself), kNoneListed, true},
                       FaultCase{"HeaderBlockOver5000Bytes", pageAnswers(pageWithLargeHeaderBlock), kAllSaved},
                       FaultCase{"Of20Megabytes", pageOf20Megabytes(), kAllSaved, false, kLargeBodyDeadline}),
@@ -358,7 +382,9 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"CutMidBodyOnSecondPage", albumFails(AlbumFault::CutBody, 2), kFirstTwoSaved},
         FaultCase{"NotJsonOnSecondPage", albumFails(AlbumFault::NotJson, 2), kFirstTwoSaved},
         FaultCase{"NestedTenThousandDeepOnSecondPage", secondAlbumPage(albumNestedTenThousandDeep), kFirstTwoSaved},
-        FaultCase{"StallsOnSecondPage", secondAlbumPage(albumStalling), kFirstTwoSaved},
+        FaultCase{"StallsOnSecondPage", secondAlbumPage(albumEnding(Reply::Ending::StallAfterHeaders)), kFirstTwoSaved},
+        FaultCase{"EndlessSecondPage", secondAlbumPage(albumEnding(Reply::Ending::Endless)), kFirstTwoSaved, false,
+                  kDeadline, kHeldUpToTheCap},
         FaultCase{"SecondPageOf20Megabytes", secondAlbumPageOf(20u << 20), kAllSaved, false, kLargeBodyDeadline},
         // Past the cap for answers held in memory: that page fails like a broken one.
         FaultCase{"SecondPageOf50Megabytes", secondAlbumPageOf(50u << 20), kFirstTwoSaved, false, kLargeBodyDeadline},
