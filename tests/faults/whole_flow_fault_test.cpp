@@ -44,9 +44,11 @@ constexpr auto kDeadline = 10s;
 constexpr auto kLargeBodyDeadline = 40s;
 // Far past its deadline a row is taken to hang, and the test process ends saying which.
 constexpr int kHangFactor = 3;
-// An answer read into memory may fill the cap before it is given up; beside it the program holds
-// buffers only, never a second copy.
-constexpr std::int64_t kHeldUpToTheCap = kLargestAnswerInMemory + (100 << 20);
+// What the program may hold of an answer it passes on piece by piece: buffers, never the body. A
+// body kept whole passes it: the large picture is larger.
+constexpr std::int64_t kHeldWhilePassingOn = 100 << 20;
+// An answer read into memory may fill the cap before it is given up.
+constexpr std::int64_t kHeldUpToTheCap = kLargestAnswerInMemory + kHeldWhilePassingOn;
 
 using Arrange = std::function<void(FaultStage&)>;
 
@@ -163,7 +165,18 @@ Reply withHeaderBlockOver5000Bytes(Reply reply) {
   return reply;
 }
 
+std::string repeated(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
 std::string pageOf(FaultStage& stage) { return testsupport::postPage(stage.site().host(), stage.scenario); }
+
+// A megabyte of picture 2's bytes: the piece its large and its dripping answers repeat.
+std::string pictureMegabyte(FaultStage& stage) {
+  return testsupport::pictureBytes(stage.published().pictureIds[1], 1u << 20);
+}
 
 // The right answer, ending the given way.
 Answer pageEnding(Reply::Ending ending) {
@@ -173,6 +186,9 @@ Answer albumEnding(Reply::Ending ending) {
   return [ending](FaultStage& stage) {
     return withEnding(stage.albumPage(stage.published().pictureAddresses), ending);
   };
+}
+Answer pictureEnding(Reply::Ending ending) {
+  return [ending](FaultStage& stage) { return withEnding(Reply::text(pictureMegabyte(stage), "image/jpeg"), ending); };
 }
 
 Reply notFound(FaultStage&) { return Reply::notFound(); }
@@ -201,6 +217,17 @@ Arrange secondAlbumPageOf(std::size_t size) {
     stage.answerAlbum({{"0", stage.albumPage({addresses[0], addresses[1]})},
                        {stage.published().pictureIds[1], stage.albumPage({addresses[2]}, std::move(filler))}},
                       stage.noMorePictures());
+  };
+}
+
+// Picture 2 of 128 MB: past the cap for answers held in memory, yet a picture to save whole.
+Arrange pictureOf128Megabytes() {
+  return [](FaultStage& stage) {
+    constexpr int kMegabytes = 128;
+    Reply large = Reply::text(pictureMegabyte(stage), "image/jpeg");
+    large.repeats = kMegabytes;
+    stage.answerPicture(2, large);
+    stage.servedBodies[stage.published().pictureAddresses[1]] = repeated(large.body, kMegabytes);
   };
 }
 
@@ -290,12 +317,6 @@ Arrange titled(std::string title) {
   };
 }
 
-std::string repeated(const std::string& piece, int times) {
-  std::string text;
-  for (int i = 0; i < times; ++i) text += piece;
-  return text;
-}
-
 // The disk.
 
 constexpr std::size_t kMountSize = 1u << 20;
@@ -321,15 +342,28 @@ Arrange readOnlyMountedProgramFolder() {
   };
 }
 
+// Fills the mounted program folder up to the room left.
+void leaveRoomOnTheMount(FaultStage& stage, std::size_t room) {
+  fixtures::writeFile(stage.program() / "filler", std::string(stage.mount().freeBytes() - room, 'f'));
+}
+
 // The disk fills after one and a half large pictures: the first is saved, the others do not fit.
 Arrange fullMountedProgramFolder() {
   return [](FaultStage& stage) {
     stage.scenario.pictureSize = kLargePicture;
     stage.mountProgramFolder(kMountSize);
-    stage.afterSeeding = [&stage] {
-      const std::size_t room = kLargePicture + kLargePicture / 2;
-      fixtures::writeFile(stage.program() / "filler", std::string(stage.mount().freeBytes() - room, 'f'));
-    };
+    stage.afterSeeding = [&stage] { leaveRoomOnTheMount(stage, kLargePicture + kLargePicture / 2); };
+  };
+}
+
+// The disk fills in the middle of picture 2, four times the room left. Pictures 1 and 3 are
+// small, and 3 fits only once the half-written picture 2 is off the disk.
+Arrange mountFillingInTheMiddleOfAPicture() {
+  return [](FaultStage& stage) {
+    stage.mountProgramFolder(kMountSize);
+    const std::string large = testsupport::pictureBytes(stage.published().pictureIds[1], 4 * kLargePicture);
+    stage.answerPicture(2, Reply::text(large, "image/jpeg"));
+    stage.afterSeeding = [&stage] { leaveRoomOnTheMount(stage, kLargePicture); };
   };
 }
 
@@ -397,6 +431,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"ServerError", pictureFails(2, PictureAnswer::ServerError), kMiddleFailed},
                       FaultCase{"CutMidBody", pictureFails(2, PictureAnswer::CutBody), kMiddleFailed},
                       FaultCase{"Stalls", pictureFails(2, PictureAnswer::Stall), kMiddleFailed},
+                      FaultCase{"Drips", pictureAnswers(2, pictureEnding(Reply::Ending::Drip)), kMiddleFailed},
+                      FaultCase{"Of128Megabytes", pictureOf128Megabytes(), kAllSaved, false, kLargeBodyDeadline,
+                                kHeldWhilePassingOn},
                       FaultCase{"RedirectLoop", pictureAnswers(2, pictureRedirectingToItself), kMiddleFailed},
                       FaultCase{"HeaderBlockOver5000Bytes", pictureAnswers(2, pictureWithLargeHeaderBlock), kAllSaved},
                       FaultCase{"AddressClimbingOutOfTheFolder", addressClimbingOutOfTheFolder(), kMiddleFailed}),
@@ -416,7 +453,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FaultCase{"ProgramFolderRefusesNewFiles", folderRefusingNewFiles(), kAllFailed},
                       FaultCase{"RoomForOneAndAHalfPictures", roomForOneAndAHalfPictures(), kFirstSaved},
                       FaultCase{"ReadOnlyMount", readOnlyMountedProgramFolder(), kAllFailed},
-                      FaultCase{"FullMount", fullMountedProgramFolder(), kFirstSaved}),
+                      FaultCase{"FullMount", fullMountedProgramFolder(), kFirstSaved},
+                      FaultCase{"FullMountInTheMiddleOfAPicture", mountFillingInTheMiddleOfAPicture(), kMiddleFailed}),
     rowName);
 
 INSTANTIATE_TEST_SUITE_P(Window, WholeFlowFaultTest,
