@@ -1,5 +1,6 @@
 #include "actions/download_all.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -25,6 +26,10 @@ constexpr const char* kFolderFailedMessage =
 // Only a 2xx answer carries the picture: redirects are followed, so a final 3xx has no target.
 constexpr long kFirstSuccessStatus = 200;
 constexpr long kFirstNonSuccessStatus = 300;
+// The most one picture may take. No forum picture comes near it: even a large photo is a few tens
+// of megabytes. An answer past it is a server that never stops sending, which must end before it
+// fills the disk.
+constexpr std::int64_t kLargestPicture = std::int64_t{1} << 30;
 
 // The folder named by the caption, or nothing when the caption is not one plain folder name: a
 // title such as ".." or "a/b" must not lead the pictures out of the program's folder.
@@ -59,7 +64,11 @@ bool fetchPictureInto(FileSystem::FileInProgress& file, WindowServices& window, 
   exchange.whileWaiting = keepWindowAliveShowingRow(window, row);
   // The row comes into view before its fetch, however quickly the fetch then goes.
   window.showFetchProgress(row, 0, -1);
-  const BodySink sink = [&file](std::string_view chunk) { return file.append(chunk); };
+  std::int64_t received = 0;
+  const BodySink sink = [&file, &received](std::string_view chunk) {
+    received += static_cast<std::int64_t>(chunk.size());
+    return received <= kLargestPicture && file.append(chunk);
+  };
   const TransferOutcome outcome = performHttpRequest(address, exchange, sink).outcome;
   return outcome.completed && outcome.status >= kFirstSuccessStatus && outcome.status < kFirstNonSuccessStatus;
 }

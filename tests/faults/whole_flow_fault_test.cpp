@@ -45,7 +45,7 @@ constexpr auto kLargeBodyDeadline = 40s;
 // Far past its deadline a row is taken to hang, and the test process ends saying which.
 constexpr int kHangFactor = 3;
 // What the program may hold of an answer it passes on piece by piece: buffers, never the body. A
-// body kept whole passes it: the large picture is larger.
+// body kept whole passes it: the large picture is larger, the endless one runs to a gigabyte.
 constexpr std::int64_t kHeldWhilePassingOn = 100 << 20;
 // An answer read into memory may fill the cap before it is given up.
 constexpr std::int64_t kHeldUpToTheCap = kLargestAnswerInMemory + kHeldWhilePassingOn;
@@ -173,7 +173,7 @@ std::string repeated(const std::string& piece, int times) {
 
 std::string pageOf(FaultStage& stage) { return testsupport::postPage(stage.site().host(), stage.scenario); }
 
-// A megabyte of picture 2's bytes: the piece its large and its dripping answers repeat.
+// A megabyte of picture 2's bytes: the piece its large and its never-ending answers repeat.
 std::string pictureMegabyte(FaultStage& stage) {
   return testsupport::pictureBytes(stage.published().pictureIds[1], 1u << 20);
 }
@@ -217,6 +217,16 @@ Arrange secondAlbumPageOf(std::size_t size) {
     stage.answerAlbum({{"0", stage.albumPage({addresses[0], addresses[1]})},
                        {stage.published().pictureIds[1], stage.albumPage({addresses[2]}, std::move(filler))}},
                       stage.noMorePictures());
+  };
+}
+
+// Picture 2 never ends. The disk takes a gigabyte and a half of writes, past the program's limit
+// of one gigabyte for a picture: a program that let picture 2 run on would leave no room for
+// picture 3, and still could not fill the machine's own disk.
+Arrange endlessPicture() {
+  return [](FaultStage& stage) {
+    stage.answerPicture(2, pictureEnding(Reply::Ending::Endless)(stage));
+    stage.fileSystem = std::make_unique<DiskWithRoom>(std::size_t{3} << 29);
   };
 }
 
@@ -432,6 +442,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"CutMidBody", pictureFails(2, PictureAnswer::CutBody), kMiddleFailed},
                       FaultCase{"Stalls", pictureFails(2, PictureAnswer::Stall), kMiddleFailed},
                       FaultCase{"Drips", pictureAnswers(2, pictureEnding(Reply::Ending::Drip)), kMiddleFailed},
+                      // Ended by the program at its limit for one picture: the forum never stops.
+                      FaultCase{"Endless", endlessPicture(), kMiddleFailed, false, kLargeBodyDeadline,
+                                kHeldWhilePassingOn},
                       FaultCase{"Of128Megabytes", pictureOf128Megabytes(), kAllSaved, false, kLargeBodyDeadline,
                                 kHeldWhilePassingOn},
                       FaultCase{"RedirectLoop", pictureAnswers(2, pictureRedirectingToItself), kMiddleFailed},
