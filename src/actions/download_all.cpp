@@ -1,8 +1,9 @@
 #include "actions/download_all.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
-#include <utility>
+#include <string_view>
 
 #include "actions/picture_list.h"
 #include "actions/plain_name.h"
@@ -25,6 +26,10 @@ constexpr const char* kFolderFailedMessage =
 // Only a 2xx answer carries the picture: redirects are followed, so a final 3xx has no target.
 constexpr long kFirstSuccessStatus = 200;
 constexpr long kFirstNonSuccessStatus = 300;
+// The most one picture may take. No forum picture comes near it: even a large photo is a few tens
+// of megabytes. An answer past it is a server that never stops sending, which must end before it
+// fills the disk.
+constexpr std::int64_t kLargestPicture = std::int64_t{1} << 30;
 
 // The folder named by the caption, or nothing when the caption is not one plain folder name: a
 // title such as ".." or "a/b" must not lead the pictures out of the picture home.
@@ -52,29 +57,32 @@ std::optional<std::filesystem::path> picturePath(const Text& caption, int number
   return *folder / name;
 }
 
-// The body, only when the whole answer arrived and the server called it a success: an error page
-// or half a picture is no saved picture.
-std::optional<Bytes> fetchPicture(WindowServices& window, int row, const Text& address) {
+// Streams the picture into file as it arrives. True only when the whole answer arrived and the
+// server called it a success: an error page or half a picture is no saved picture.
+bool fetchPictureInto(FileSystem::FileInProgress& file, WindowServices& window, int row, const Text& address) {
   HttpExchange exchange;  // nothing supplied but the hook: a direct GET with the default headers
   exchange.whileWaiting = keepWindowAliveShowingRow(window, row);
   // The row comes into view before its fetch, however quickly the fetch then goes.
   window.showFetchProgress(row, 0, -1);
-  HttpResponse response = performHttpRequest(address, exchange);
-  const long status = response.outcome.status;
-  if (!response.outcome.completed || status < kFirstSuccessStatus || status >= kFirstNonSuccessStatus) {
-    return std::nullopt;
-  }
-  return std::move(response.body);
+  std::int64_t received = 0;
+  const BodySink sink = [&file, &received](std::string_view chunk) {
+    received += static_cast<std::int64_t>(chunk.size());
+    return received <= kLargestPicture && file.append(chunk);
+  };
+  const TransferOutcome outcome = performHttpRequest(address, exchange, sink).outcome;
+  return outcome.completed && outcome.status >= kFirstSuccessStatus && outcome.status < kFirstNonSuccessStatus;
 }
 
 bool saveRow(CommandContext& context, FileSystem& fileSystem, int row, int totalLength,
              const std::filesystem::path& pictureHome) {
   const Text address = context.window.cellText(row, kAddressColumn);
-  const std::optional<Bytes> picture = fetchPicture(context.window, row, address);
   // The caption is read anew for every row, as the folder is named by whatever it shows.
   const std::optional<std::filesystem::path> path =
       picturePath(context.window.caption(), row + 1, totalLength, address, pictureHome);
-  return picture && path && fileSystem.writeFileAtomically(*path, *picture);
+  if (!path) return false;
+  FileSystem::FileInProgress file = fileSystem.startFile(*path);
+  // A picture with nowhere to go is not fetched at all.
+  return file.isOpen() && fetchPictureInto(file, context.window, row, address) && file.commit();
 }
 
 }  // namespace

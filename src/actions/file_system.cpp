@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <random>
+#include <utility>
 
 #include "text/codepage.h"
 
@@ -45,20 +46,8 @@ bool FileSystem::exists(const std::filesystem::path& path) const {
   return ::stat(path.c_str(), &status) == 0;
 }
 
-bool FileSystem::writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
-  const TemporaryFile temporary = createTemporaryFile(path.parent_path());
-  if (temporary.descriptor < 0) return false;
-  // Only a file that replaces an earlier one waits for the disk: renamed over it unflushed, a crash
-  // could leave neither picture. A new name has nothing to lose, and skipping the wait keeps a
-  // folder of hundreds of pictures as fast as the network delivers them.
-  const bool replacing = exists(path);
-  const bool written =
-      writeBytes(temporary.descriptor, bytes) && (!replacing || flushToDisk(temporary.descriptor));
-  // A close that fails can mean the data never reached the disk.
-  const bool closed = ::close(temporary.descriptor) == 0;
-  if (written && closed && renameOver(temporary.path, path)) return true;
-  ::unlink(temporary.path.c_str());
-  return false;
+FileSystem::FileInProgress FileSystem::startFile(const std::filesystem::path& path) {
+  return FileInProgress(*this, createTemporaryFile(path.parent_path()), path);
 }
 
 FileSystem::TemporaryFile FileSystem::createTemporaryFile(const std::filesystem::path& folder) {
@@ -87,6 +76,46 @@ bool FileSystem::flushToDisk(int descriptor) {
 
 bool FileSystem::renameOver(const std::filesystem::path& from, const std::filesystem::path& to) {
   return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+FileSystem::FileInProgress::FileInProgress(FileSystem& fileSystem, TemporaryFile temporary,
+                                           std::filesystem::path target)
+    : fileSystem_(fileSystem), temporary_(std::move(temporary)), target_(std::move(target)) {}
+
+FileSystem::FileInProgress::~FileInProgress() {
+  discard();
+}
+
+bool FileSystem::FileInProgress::append(std::string_view bytes) {
+  if (!isOpen()) return false;
+  if (fileSystem_.writeBytes(temporary_.descriptor, bytes)) return true;
+  discard();
+  return false;
+}
+
+bool FileSystem::FileInProgress::commit() {
+  if (!isOpen()) return false;
+  // Only a file that replaces an earlier one waits for the disk: renamed over it unflushed, a crash
+  // could leave neither picture. A new name has nothing to lose, and skipping the wait keeps a
+  // folder of hundreds of pictures as fast as the network delivers them.
+  const bool replacing = fileSystem_.exists(target_);
+  const bool flushed = !replacing || fileSystem_.flushToDisk(temporary_.descriptor);
+  // A close that fails can mean the data never reached the disk.
+  const bool closed = ::close(temporary_.descriptor) == 0;
+  temporary_.descriptor = -1;
+  if (flushed && closed && fileSystem_.renameOver(temporary_.path, target_)) {
+    temporary_.path.clear();
+    return true;
+  }
+  discard();
+  return false;
+}
+
+void FileSystem::FileInProgress::discard() {
+  if (temporary_.descriptor >= 0) ::close(temporary_.descriptor);
+  temporary_.descriptor = -1;
+  if (!temporary_.path.empty()) ::unlink(temporary_.path.c_str());
+  temporary_.path.clear();
 }
 
 }  // namespace postpics

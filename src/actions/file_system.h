@@ -15,17 +15,16 @@ std::string fileSystemName(const Text& gbkName);
 
 class FileSystem {
  public:
+  class FileInProgress;
+
   virtual ~FileSystem() = default;
 
   // Creates the last level of path. False when it cannot, also when something of that name exists.
   bool createDirectory(const std::filesystem::path& path);
   // True when a file or a directory of that name exists.
   bool exists(const std::filesystem::path& path) const;
-  // Replaces the file at path with bytes as a whole, or not at all: the bytes go to a temporary
-  // file beside it, which is renamed over the target only once written (and, when it replaces an
-  // earlier file, flushed to disk). On any failure the temporary file is removed and an earlier
-  // file under that name stays as it was.
-  bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+  // Starts the file that is to replace the one at path as a whole, or not at all; see below.
+  FileInProgress startFile(const std::filesystem::path& path);
 
  protected:
   struct TemporaryFile {
@@ -39,6 +38,39 @@ class FileSystem {
   virtual bool writeBytes(int descriptor, std::string_view bytes);
   virtual bool flushToDisk(int descriptor);
   virtual bool renameOver(const std::filesystem::path& from, const std::filesystem::path& to);
+};
+
+// A file written piece by piece as its bytes arrive, into a temporary file beside its target, and
+// renamed over the target only by commit: no half file ever sits under the target's name, and an
+// earlier file there stays as it was until then. Left uncommitted, the temporary file is removed
+// when this object ends. The temporary file lies in the target's own folder, as a rename cannot
+// cross from one file system to another.
+class FileSystem::FileInProgress {
+ public:
+  ~FileInProgress();
+  FileInProgress(const FileInProgress&) = delete;
+  FileInProgress& operator=(const FileInProgress&) = delete;
+
+  // False once nothing can come of it: no temporary file could be created, a write failed, or
+  // commit has run.
+  bool isOpen() const { return temporary_.descriptor >= 0; }
+  // Adds bytes at the end. A failed write removes the temporary file at once, giving back the room
+  // it took on a full disk; false then and for every later call.
+  bool append(std::string_view bytes);
+  // Renames the file over the target once it is closed (and, when it replaces an earlier file,
+  // flushed to disk). False on any failure, the temporary file then removed.
+  bool commit();
+
+ private:
+  friend class FileSystem;
+  FileInProgress(FileSystem& fileSystem, TemporaryFile temporary, std::filesystem::path target);
+
+  // Closes the temporary file if it is still open and removes it.
+  void discard();
+
+  FileSystem& fileSystem_;
+  TemporaryFile temporary_;  // its path is emptied once nothing is left to remove
+  std::filesystem::path target_;
 };
 
 }  // namespace postpics

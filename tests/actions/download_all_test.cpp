@@ -263,6 +263,8 @@ TEST_F(DownloadAllTest, AddressThatIsNoPlainFileNameIsMarkedFailed) {
   run();
 
   EXPECT_EQ(marks(), (std::vector<Text>{kFailed, kSaved}));
+  ASSERT_EQ(forum.requests().size(), 1u) << "a picture with nowhere to go is not fetched";
+  EXPECT_EQ(forum.requests()[0].path, picturePath(2));
   const std::string savedFolder = "program/" + kTitleOnDisk;
   EXPECT_EQ(entriesBelow(root.path()), (std::set<std::string>{"program", savedFolder, savedFolder + "/01_",
                                                                savedFolder + "/" + savedName("02", 2)}));
@@ -275,6 +277,7 @@ TEST_F(DownloadAllTest, FolderThatCannotTakeFilesMarksEveryRowFailedAndFinishes)
   run(readOnlyFolder);
 
   EXPECT_EQ(marks(), (std::vector<Text>{kFailed, kFailed, kFailed}));
+  EXPECT_TRUE(forum.requests().empty()) << "a picture with nowhere to go is not fetched";
   EXPECT_EQ(window.pendingEventPasses(), 3);
   EXPECT_EQ(window.lockLog(), (std::vector<bool>{true, false}));
   EXPECT_TRUE(entriesBelow(folder()).empty());
@@ -290,6 +293,33 @@ TEST_F(DownloadAllTest, FullDiskKeepsEarlierPicturesAndLeavesNoTemporaryFile) {
   EXPECT_EQ(marks(), std::vector<Text>{kFailed});
   EXPECT_EQ(entriesBelow(folder()), std::set<std::string>{savedName("01", 1)});
   EXPECT_EQ(readFile(folder() / savedName("01", 1)), pictureBytes(1));
+}
+
+// What has arrived of a picture lies on disk in its folder, not in memory, while the rest is still
+// on its way. The forum drips the picture until the stall rule gives up on it.
+TEST_F(DownloadAllTest, PictureGoesToDiskWhileItArrives) {
+  const std::string picture = pictureBytes(1);
+  forum.handle(picturePath(1), [picture](const auto&) {
+    Reply dripping = pictureReply(picture);
+    dripping.ending = Reply::Ending::Drip;
+    return dripping;
+  });
+  addRow(forum.httpUrl(picturePath(1)));
+  std::string onDisk;  // the most of the picture seen in the folder during its fetch
+  window.onWindowSystemEvents([&] {
+    if (!std::filesystem::exists(folder())) return;
+    for (const auto& entry : std::filesystem::directory_iterator(folder())) {
+      const std::string bytes = readFile(entry.path());
+      if (bytes.size() > onDisk.size()) onDisk = bytes;
+    }
+  });
+
+  run();
+
+  ASSERT_FALSE(onDisk.empty());
+  EXPECT_EQ(onDisk, picture.substr(0, onDisk.size()));
+  EXPECT_EQ(marks(), std::vector<Text>{kFailed});
+  EXPECT_TRUE(entriesBelow(folder()).empty());
 }
 
 // Numbering: pictureTotal's length sets the width, the distance to it the count of zeros.
@@ -346,6 +376,7 @@ TEST_P(UnusableCaptionTest, ShowsTheMessageAndWritesNothingAnywhere) {
   EXPECT_EQ(window.messages()[0].text, kFolderMessage);
   EXPECT_EQ(window.messages()[0].icon, MessageIcon::Error);
   EXPECT_EQ(marks(), (std::vector<Text>{kFailed, kFailed}));
+  EXPECT_TRUE(forum.requests().empty()) << "a picture with nowhere to go is not fetched";
   EXPECT_EQ(entriesBelow(root.path()), (std::set<std::string>{"program", "program/a"}));
   EXPECT_EQ(window.lockLog(), (std::vector<bool>{true, false}));
 }

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "failing_file_system.h"
 #include "scratch_files.h"
@@ -17,6 +18,12 @@ using namespace fixtures;
 const std::string kEarlierPicture("\x89PNG\r\n\x1A\n\0earlier", 16);
 const std::string kNewPicture("\xFF\xD8\xFF\xE0\0new picture\xFF\xD9", 18);
 
+// The whole body in one piece, then in place: the simplest save.
+bool saveWhole(FileSystem& fileSystem, const std::filesystem::path& path, std::string_view bytes) {
+  FileSystem::FileInProgress file = fileSystem.startFile(path);
+  return file.append(bytes) && file.commit();
+}
+
 class FileSystemTest : public ::testing::Test {
  protected:
   ScratchDirectory folder;
@@ -27,7 +34,7 @@ TEST_F(FileSystemTest, ReplacesAnEarlierFileWithTheWholeBody) {
   writeFile(target, kEarlierPicture);
   FileSystem fileSystem;
 
-  EXPECT_TRUE(fileSystem.writeFileAtomically(target, kNewPicture));
+  EXPECT_TRUE(saveWhole(fileSystem, target, kNewPicture));
 
   EXPECT_EQ(readFile(target), kNewPicture);
   EXPECT_EQ(entriesBelow(folder.path()), std::set<std::string>{"01_picture.jpg"});
@@ -37,7 +44,7 @@ TEST_F(FileSystemTest, EmptyBodyGivesAnEmptyFile) {
   writeFile(target, kEarlierPicture);
   FileSystem fileSystem;
 
-  EXPECT_TRUE(fileSystem.writeFileAtomically(target, ""));
+  EXPECT_TRUE(saveWhole(fileSystem, target, ""));
 
   EXPECT_TRUE(std::filesystem::exists(target));
   EXPECT_EQ(readFile(target), "");
@@ -46,7 +53,7 @@ TEST_F(FileSystemTest, EmptyBodyGivesAnEmptyFile) {
 TEST_F(FileSystemTest, MissingFolderFailsAndCreatesNothing) {
   FileSystem fileSystem;
 
-  EXPECT_FALSE(fileSystem.writeFileAtomically(folder.path() / "missing" / "01_picture.jpg", kNewPicture));
+  EXPECT_FALSE(saveWhole(fileSystem, folder.path() / "missing" / "01_picture.jpg", kNewPicture));
 
   EXPECT_TRUE(entriesBelow(folder.path()).empty());
 }
@@ -65,7 +72,7 @@ TEST_P(FailedReplaceTest, KeepsTheEarlierFileAndLeavesNoTemporaryBehind) {
   writeFile(target, kEarlierPicture);
   FailingFileSystem fileSystem(GetParam().step);
 
-  EXPECT_FALSE(fileSystem.writeFileAtomically(target, kNewPicture));
+  EXPECT_FALSE(saveWhole(fileSystem, target, kNewPicture));
 
   EXPECT_EQ(readFile(target), kEarlierPicture);
   EXPECT_EQ(entriesBelow(folder.path()), std::set<std::string>{"01_picture.jpg"});
@@ -84,7 +91,7 @@ class FailedNewSaveTest : public FileSystemTest, public ::testing::WithParamInte
 TEST_P(FailedNewSaveTest, CreatesNoFileWhereNoneWas) {
   FailingFileSystem fileSystem(GetParam().step);
 
-  EXPECT_FALSE(fileSystem.writeFileAtomically(target, kNewPicture));
+  EXPECT_FALSE(saveWhole(fileSystem, target, kNewPicture));
 
   EXPECT_TRUE(entriesBelow(folder.path()).empty());
 }
@@ -99,9 +106,70 @@ INSTANTIATE_TEST_SUITE_P(EachStep, FailedNewSaveTest,
 TEST_F(FileSystemTest, NewFileIsSavedWithoutWaitingForTheDisk) {
   FailingFileSystem fileSystem(FailingFileSystem::Step::Flush);
 
-  EXPECT_TRUE(fileSystem.writeFileAtomically(target, kNewPicture));
+  EXPECT_TRUE(saveWhole(fileSystem, target, kNewPicture));
 
   EXPECT_EQ(readFile(target), kNewPicture);
+  EXPECT_EQ(entriesBelow(folder.path()), std::set<std::string>{"01_picture.jpg"});
+}
+
+TEST_F(FileSystemTest, PiecesStayUnderATemporaryNameUntilCommitted) {
+  writeFile(target, kEarlierPicture);
+  FileSystem fileSystem;
+  FileSystem::FileInProgress file = fileSystem.startFile(target);
+  const std::string_view firstHalf = std::string_view(kNewPicture).substr(0, 7);
+  const std::string_view secondHalf = std::string_view(kNewPicture).substr(7);
+
+  ASSERT_TRUE(file.append(firstHalf));
+  ASSERT_TRUE(file.append(secondHalf));
+
+  EXPECT_EQ(readFile(target), kEarlierPicture) << "the target changes only on commit";
+  EXPECT_EQ(entriesBelow(folder.path()).size(), 2u) << "the pieces wait in a file beside the target";
+  EXPECT_TRUE(file.commit());
+  EXPECT_EQ(readFile(target), kNewPicture);
+  EXPECT_EQ(entriesBelow(folder.path()), std::set<std::string>{"01_picture.jpg"});
+}
+
+// A file whose bytes stopped coming (the transfer failed, the window closed) is never committed.
+TEST_F(FileSystemTest, UncommittedFileLeavesTheFolderAsItWas) {
+  const std::filesystem::path newName = folder.path() / "02_picture.jpg";
+  writeFile(target, kEarlierPicture);
+  FileSystem fileSystem;
+  {
+    FileSystem::FileInProgress replacing = fileSystem.startFile(target);
+    FileSystem::FileInProgress adding = fileSystem.startFile(newName);
+    ASSERT_TRUE(replacing.append(kNewPicture));
+    ASSERT_TRUE(adding.append(kNewPicture));
+  }
+
+  EXPECT_EQ(readFile(target), kEarlierPicture);
+  EXPECT_EQ(entriesBelow(folder.path()), std::set<std::string>{"01_picture.jpg"});
+}
+
+// A disk that refuses the second write and takes the ones after it, as a full disk does once
+// something else frees room.
+class DiskFullForOneWrite : public FileSystem {
+ protected:
+  bool writeBytes(int descriptor, std::string_view bytes) override {
+    return ++writes_ != 2 && FileSystem::writeBytes(descriptor, bytes);
+  }
+
+ private:
+  int writes_ = 0;
+};
+
+// A picture with a piece missing in its middle is no picture, whatever arrives after the gap.
+TEST_F(FileSystemTest, FileWithAFailedWriteIsGoneAtOnceAndNeverCommitted) {
+  writeFile(target, kEarlierPicture);
+  DiskFullForOneWrite fileSystem;
+  FileSystem::FileInProgress file = fileSystem.startFile(target);
+
+  EXPECT_TRUE(file.append("first piece"));
+  EXPECT_FALSE(file.append("second piece"));
+  EXPECT_EQ(entriesBelow(folder.path()), std::set<std::string>{"01_picture.jpg"}) << "its room is given back";
+  EXPECT_FALSE(file.append("third piece"));
+  EXPECT_FALSE(file.commit());
+
+  EXPECT_EQ(readFile(target), kEarlierPicture);
   EXPECT_EQ(entriesBelow(folder.path()), std::set<std::string>{"01_picture.jpg"});
 }
 

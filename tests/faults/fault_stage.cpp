@@ -19,6 +19,9 @@ constexpr const char* kJsonType = "application/json; charset=utf-8";
 // A folder of another post that the earlier run saved, and one of its pictures.
 constexpr const char* kEarlierPostFolder = "早前的帖子";
 constexpr const char* kEarlierPostPicture = "01_0000000000000000000000000000000000000001.jpg";
+// A row streams a gigabyte through the download folder, which must not sit in memory as a tmpfs
+// would. Files here survive a reboot, so it lies on disk also where /tmp is a tmpfs.
+constexpr const char* kOnDiskScratchParent = "/var/tmp";
 
 testsupport::PostScenario smallPost() {
   return {.threadId = "8100000077",
@@ -31,7 +34,7 @@ testsupport::PostScenario smallPost() {
 
 }  // namespace
 
-FaultStage::FaultStage() : scenario(smallPost()) {
+FaultStage::FaultStage() : scenario(smallPost()), scratch_(kOnDiskScratchParent) {
   std::filesystem::create_directory(program());
   testing::useLocalForumTransfers();
 }

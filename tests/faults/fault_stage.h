@@ -92,7 +92,7 @@ class FaultStage {
   std::string savedName(int number, const std::string& address) const;
 
   const TransferSettings originalSettings_ = transferSettings();
-  fixtures::ScratchDirectory scratch_;
+  fixtures::ScratchDirectory scratch_;  // on a real disk, also where /tmp is a tmpfs
   std::optional<fixtures::TmpfsMount> mount_;  // declared after the scratch folder: gone before it is removed
   std::optional<testsupport::ForumSite> site_;
   std::optional<testsupport::PublishedPost> published_;

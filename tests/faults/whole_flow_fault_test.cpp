@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,8 +18,10 @@
 #include "disk_with_room.h"
 #include "fault_stage.h"
 #include "hang_guard.h"
+#include "peak_memory.h"
 #include "support/forum_pages.h"
 #include "support/forum_pictures.h"
+#include "web/http_request.h"
 
 namespace postpics::faults {
 namespace {
@@ -40,6 +44,11 @@ constexpr auto kDeadline = 10s;
 constexpr auto kLargeBodyDeadline = 40s;
 // Far past its deadline a row is taken to hang, and the test process ends saying which.
 constexpr int kHangFactor = 3;
+// What the program may hold of an answer it passes on piece by piece: buffers, never the body. A
+// body kept whole passes it: the large picture is larger, the endless one runs to a gigabyte.
+constexpr std::int64_t kHeldWhilePassingOn = 100 << 20;
+// An answer read into memory may fill the cap before it is given up.
+constexpr std::int64_t kHeldUpToTheCap = kLargestAnswerInMemory + kHeldWhilePassingOn;
 
 using Arrange = std::function<void(FaultStage&)>;
 
@@ -49,6 +58,9 @@ struct FaultCase {
   std::vector<Text> marks;     // one per listed picture, in album order
   bool folderMessage = false;  // "无法创建文件目录!" shown
   std::chrono::seconds deadline = kDeadline;
+  // The peak memory must grow by less than this over the run; 0: not measured. Only builds
+  // without AddressSanitizer measure it.
+  std::int64_t peakMemoryGrowthBelow = 0;
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
@@ -63,12 +75,23 @@ TEST_P(WholeFlowFaultTest, FinishesInTimeMarksTrulyAndLosesNothing) {
   stage.prepareDisk();
   const DiskImage before = imageOf(stage.root());
 
+  std::optional<PeakMemoryGrowth> peakMemory;
+  if (row.peakMemoryGrowthBelow > 0 && kPeakMemoryTellsWhatIsHeld) {
+    peakMemory.emplace();
+    ASSERT_TRUE(peakMemory->watching()) << "the kernel refused to start a new peak";
+  }
   const auto elapsed = [&] {
     const HangGuard guard(row.name, kHangFactor * row.deadline);
     return stage.runWholeFlow();
   }();
 
   EXPECT_LT(elapsed, row.deadline);
+  if (peakMemory) {
+    const std::optional<std::int64_t> growth = peakMemory->bytes();
+    ASSERT_TRUE(growth.has_value());
+    RecordProperty("peakMemoryGrowthBytes", std::to_string(*growth));
+    EXPECT_LT(*growth, row.peakMemoryGrowthBelow);
+  }
   ASSERT_LE(row.marks.size(), stage.listedAddresses.size());
   const std::vector<std::string> listed(stage.listedAddresses.begin(),
                                         stage.listedAddresses.begin() + static_cast<long>(row.marks.size()));
@@ -142,16 +165,34 @@ Reply withHeaderBlockOver5000Bytes(Reply reply) {
   return reply;
 }
 
+std::string repeated(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
 std::string pageOf(FaultStage& stage) { return testsupport::postPage(stage.site().host(), stage.scenario); }
+
+// A megabyte of picture 2's bytes: the piece its large and its never-ending answers repeat.
+std::string pictureMegabyte(FaultStage& stage) {
+  return testsupport::pictureBytes(stage.published().pictureIds[1], 1u << 20);
+}
+
+// The right answer, ending the given way.
+Answer pageEnding(Reply::Ending ending) {
+  return [ending](FaultStage& stage) { return withEnding(Reply::text(pageOf(stage)), ending); };
+}
+Answer albumEnding(Reply::Ending ending) {
+  return [ending](FaultStage& stage) {
+    return withEnding(stage.albumPage(stage.published().pictureAddresses), ending);
+  };
+}
+Answer pictureEnding(Reply::Ending ending) {
+  return [ending](FaultStage& stage) { return withEnding(Reply::text(pictureMegabyte(stage), "image/jpeg"), ending); };
+}
 
 Reply notFound(FaultStage&) { return Reply::notFound(); }
 Reply serverError(FaultStage&) { return Reply::serverError(); }
-Reply pageCutMidBody(FaultStage& stage) {
-  return withEnding(Reply::text(pageOf(stage)), Reply::Ending::CutMidBody);
-}
-Reply pageStalling(FaultStage& stage) {
-  return withEnding(Reply::text(pageOf(stage)), Reply::Ending::StallAfterHeaders);
-}
 Reply pageRedirectingToItself(FaultStage& stage) { return Reply::redirect(stage.published().pageUrl); }
 Reply pageWithLargeHeaderBlock(FaultStage& stage) { return withHeaderBlockOver5000Bytes(Reply::text(pageOf(stage))); }
 
@@ -160,10 +201,6 @@ Reply pictureRedirectingToItself(FaultStage& stage) {
 }
 Reply pictureWithLargeHeaderBlock(FaultStage& stage) {
   return withHeaderBlockOver5000Bytes(Reply::text(stage.published().pictureBody(2), "image/jpeg"));
-}
-
-Reply albumStalling(FaultStage& stage) {
-  return withEnding(stage.albumPage(stage.published().pictureAddresses), Reply::Ending::StallAfterHeaders);
 }
 
 // A JSON text whose images sit 10 000 arrays deep.
@@ -180,6 +217,27 @@ Arrange secondAlbumPageOf(std::size_t size) {
     stage.answerAlbum({{"0", stage.albumPage({addresses[0], addresses[1]})},
                        {stage.published().pictureIds[1], stage.albumPage({addresses[2]}, std::move(filler))}},
                       stage.noMorePictures());
+  };
+}
+
+// Picture 2 never ends. The disk takes a gigabyte and a half of writes, past the program's limit
+// of one gigabyte for a picture: a program that let picture 2 run on would leave no room for
+// picture 3, and still could not fill the machine's own disk.
+Arrange endlessPicture() {
+  return [](FaultStage& stage) {
+    stage.answerPicture(2, pictureEnding(Reply::Ending::Endless)(stage));
+    stage.fileSystem = std::make_unique<DiskWithRoom>(std::size_t{3} << 29);
+  };
+}
+
+// Picture 2 of 128 MB: past the cap for answers held in memory, yet a picture to save whole.
+Arrange pictureOf128Megabytes() {
+  return [](FaultStage& stage) {
+    constexpr int kMegabytes = 128;
+    Reply large = Reply::text(pictureMegabyte(stage), "image/jpeg");
+    large.repeats = kMegabytes;
+    stage.answerPicture(2, large);
+    stage.servedBodies[stage.published().pictureAddresses[1]] = repeated(large.body, kMegabytes);
   };
 }
 
@@ -269,12 +327,6 @@ Arrange titled(std::string title) {
   };
 }
 
-std::string repeated(const std::string& piece, int times) {
-  std::string text;
-  for (int i = 0; i < times; ++i) text += piece;
-  return text;
-}
-
 // The disk.
 
 constexpr std::size_t kMountSize = 1u << 20;
@@ -300,15 +352,28 @@ Arrange readOnlyMountedProgramFolder() {
   };
 }
 
+// Fills the mounted program folder up to the room left.
+void leaveRoomOnTheMount(FaultStage& stage, std::size_t room) {
+  fixtures::writeFile(stage.program() / "filler", std::string(stage.mount().freeBytes() - room, 'f'));
+}
+
 // The disk fills after one and a half large pictures: the first is saved, the others do not fit.
 Arrange fullMountedProgramFolder() {
   return [](FaultStage& stage) {
     stage.scenario.pictureSize = kLargePicture;
     stage.mountProgramFolder(kMountSize);
-    stage.afterSeeding = [&stage] {
-      const std::size_t room = kLargePicture + kLargePicture / 2;
-      fixtures::writeFile(stage.program() / "filler", std::string(stage.mount().freeBytes() - room, 'f'));
-    };
+    stage.afterSeeding = [&stage] { leaveRoomOnTheMount(stage, kLargePicture + kLargePicture / 2); };
+  };
+}
+
+// The disk fills in the middle of picture 2, four times the room left. Pictures 1 and 3 are
+// small, and 3 fits only once the half-written picture 2 is off the disk.
+Arrange mountFillingInTheMiddleOfAPicture() {
+  return [](FaultStage& stage) {
+    stage.mountProgramFolder(kMountSize);
+    const std::string large = testsupport::pictureBytes(stage.published().pictureIds[1], 4 * kLargePicture);
+    stage.answerPicture(2, Reply::text(large, "image/jpeg"));
+    stage.afterSeeding = [&stage] { leaveRoomOnTheMount(stage, kLargePicture); };
   };
 }
 
@@ -343,8 +408,11 @@ INSTANTIATE_TEST_SUITE_P(
     Page, WholeFlowFaultTest,
     ::testing::Values(FaultCase{"NotFound", pageAnswers(notFound), kNoneListed, true},
                       FaultCase{"ServerError", pageAnswers(serverError), kNoneListed, true},
-                      FaultCase{"CutMidBody", pageAnswers(pageCutMidBody), kNoneListed},
-                      FaultCase{"Stalls", pageAnswers(pageStalling), kNoneListed, true},
+                      FaultCase{"CutMidBody", pageAnswers(pageEnding(Reply::Ending::CutMidBody)), kNoneListed},
+                      FaultCase{"Stalls", pageAnswers(pageEnding(Reply::Ending::StallAfterHeaders)), kNoneListed, true},
+                      // Given up at the cap for answers held in memory, it leaves no title.
+                      FaultCase{"Endless", pageAnswers(pageEnding(Reply::Ending::Endless)), kNoneListed, true, kDeadline,
+                                kHeldUpToTheCap},
                       FaultCase{"RedirectLoop", pageAnswers(pageRedirectingToItself), kNoneListed, true},
                       FaultCase{"HeaderBlockOver5000Bytes", pageAnswers(pageWithLargeHeaderBlock), kAllSaved},
                       FaultCase{"Of20Megabytes", pageOf20Megabytes(), kAllSaved, false, kLargeBodyDeadline}),
@@ -358,7 +426,9 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"CutMidBodyOnSecondPage", albumFails(AlbumFault::CutBody, 2), kFirstTwoSaved},
         FaultCase{"NotJsonOnSecondPage", albumFails(AlbumFault::NotJson, 2), kFirstTwoSaved},
         FaultCase{"NestedTenThousandDeepOnSecondPage", secondAlbumPage(albumNestedTenThousandDeep), kFirstTwoSaved},
-        FaultCase{"StallsOnSecondPage", secondAlbumPage(albumStalling), kFirstTwoSaved},
+        FaultCase{"StallsOnSecondPage", secondAlbumPage(albumEnding(Reply::Ending::StallAfterHeaders)), kFirstTwoSaved},
+        FaultCase{"EndlessSecondPage", secondAlbumPage(albumEnding(Reply::Ending::Endless)), kFirstTwoSaved, false,
+                  kDeadline, kHeldUpToTheCap},
         FaultCase{"SecondPageOf20Megabytes", secondAlbumPageOf(20u << 20), kAllSaved, false, kLargeBodyDeadline},
         // Past the cap for answers held in memory: that page fails like a broken one.
         FaultCase{"SecondPageOf50Megabytes", secondAlbumPageOf(50u << 20), kFirstTwoSaved, false, kLargeBodyDeadline},
@@ -371,6 +441,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"ServerError", pictureFails(2, PictureAnswer::ServerError), kMiddleFailed},
                       FaultCase{"CutMidBody", pictureFails(2, PictureAnswer::CutBody), kMiddleFailed},
                       FaultCase{"Stalls", pictureFails(2, PictureAnswer::Stall), kMiddleFailed},
+                      FaultCase{"Drips", pictureAnswers(2, pictureEnding(Reply::Ending::Drip)), kMiddleFailed},
+                      // Ended by the program at its limit for one picture: the forum never stops.
+                      FaultCase{"Endless", endlessPicture(), kMiddleFailed, false, kLargeBodyDeadline,
+                                kHeldWhilePassingOn},
+                      FaultCase{"Of128Megabytes", pictureOf128Megabytes(), kAllSaved, false, kLargeBodyDeadline,
+                                kHeldWhilePassingOn},
                       FaultCase{"RedirectLoop", pictureAnswers(2, pictureRedirectingToItself), kMiddleFailed},
                       FaultCase{"HeaderBlockOver5000Bytes", pictureAnswers(2, pictureWithLargeHeaderBlock), kAllSaved},
                       FaultCase{"AddressClimbingOutOfTheFolder", addressClimbingOutOfTheFolder(), kMiddleFailed}),
@@ -390,7 +466,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FaultCase{"ProgramFolderRefusesNewFiles", folderRefusingNewFiles(), kAllFailed},
                       FaultCase{"RoomForOneAndAHalfPictures", roomForOneAndAHalfPictures(), kFirstSaved},
                       FaultCase{"ReadOnlyMount", readOnlyMountedProgramFolder(), kAllFailed},
-                      FaultCase{"FullMount", fullMountedProgramFolder(), kFirstSaved}),
+                      FaultCase{"FullMount", fullMountedProgramFolder(), kFirstSaved},
+                      FaultCase{"FullMountInTheMiddleOfAPicture", mountFillingInTheMiddleOfAPicture(), kMiddleFailed}),
     rowName);
 
 INSTANTIATE_TEST_SUITE_P(Window, WholeFlowFaultTest,
