@@ -15,5 +15,8 @@ run_suite() {
 }
 
 run_suite build-test
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_suite build-asan -DASAN=ON
+# ASan's memmem check reads the whole rest of the haystack on every call, which turns the page
+# search (one memmem per candidate) quadratic: minutes for the 10 MB page test instead of
+# milliseconds. Every other access stays checked.
+ASAN_OPTIONS=detect_leaks=1:intercept_memmem=0 UBSAN_OPTIONS=print_stacktrace=1 run_suite build-asan -DASAN=ON
 echo "All tests passed."
