@@ -201,8 +201,8 @@ void MainWindow::runWindowSystemEvents() {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void MainWindow::showFetchProgress(int row, std::int64_t, std::int64_t) {
-  list_->scrollTo(list_->pictures().index(row, 0));
+void MainWindow::showFetchProgress(int row, std::int64_t received, std::int64_t expected) {
+  list_->showFetchProgress(row, received, expected);
 }
 
 void MainWindow::messageBox(const Text& text, MessageIcon icon) {
