@@ -19,6 +19,7 @@ class QPushButton;
 namespace postpics {
 
 class DesktopSeam;
+class InputHold;
 class PictureListView;
 struct CommandContext;
 
@@ -79,6 +80,7 @@ class MainWindow : public QWidget, public WindowServices {
   QMenu* listMenu_ = nullptr;
   QAction* downloadAllItem_ = nullptr;
   QAction* previewItem_ = nullptr;
+  InputHold* inputHold_ = nullptr;
   bool closed_ = false;
 };
 
