@@ -22,15 +22,13 @@ constexpr int kSlideStepPixels = 4;
 const QColor kTrackColour(0xDD, 0xDD, 0xDD);
 const QColor kBarColour(0x30, 0x8C, 0xE0);
 
-constexpr int kWhole = 100;  // per cent
-
 QRect barTrack(const QRect& cell) {
   const QRect inside = cell.adjusted(kBarInset, 0, -kBarInset, -kBarInset);
   return QRect(inside.left(), inside.bottom() - kBarHeight + 1, inside.width(), kBarHeight);
 }
 
 QRect filledPart(const QRect& track, int percent) {
-  return QRect(track.topLeft(), QSize(track.width() * percent / kWhole, track.height()));
+  return QRect(track.topLeft(), QSize(track.width() * percent / PictureListModel::kWholeFetched, track.height()));
 }
 
 // Enters at the left, leaves at the right, and comes round again.

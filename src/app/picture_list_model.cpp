@@ -11,11 +11,10 @@ namespace {
 
 constexpr Qt::Alignment kCellAlignment = Qt::AlignLeft | Qt::AlignVCenter;
 
-constexpr int kWhole = 100;  // per cent
-
 int shownProgress(std::int64_t received, std::int64_t expected) {
   if (expected < 1) return PictureListModel::kFetchUnderWay;
   // A server may send more than it announced; the bar never runs past its end.
+  constexpr std::int64_t kWhole = PictureListModel::kWholeFetched;
   return static_cast<int>(std::clamp<std::int64_t>(received * kWhole / expected, 0, kWhole));
 }
 

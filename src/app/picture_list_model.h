@@ -18,9 +18,10 @@ namespace postpics {
 class PictureListModel : public QAbstractTableModel {
  public:
   static constexpr int kColumnCount = 3;
-  // Answered only by the status cell of the row in flight: the percentage fetched (0 to 100) when
-  // the picture's size is known, kFetchUnderWay while it is not.
+  // Answered only by the status cell of the row in flight: the percentage fetched (0 to
+  // kWholeFetched) when the picture's size is known, kFetchUnderWay while it is not.
   static constexpr int kFetchProgressRole = Qt::UserRole + 1;
+  static constexpr int kWholeFetched = 100;
   static constexpr int kFetchUnderWay = -1;
 
   using QAbstractTableModel::QAbstractTableModel;
