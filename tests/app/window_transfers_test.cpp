@@ -117,7 +117,9 @@ class WindowTransfersTest : public ::testing::Test {
     std::multiset<std::string> saved;
     const std::filesystem::path folder = programDirectory.path() / "测试帖子_百度贴吧";
     if (!std::filesystem::exists(folder)) return saved;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) saved.insert(fixtures::readFile(entry.path()));
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      saved.insert(fixtures::readFile(entry.path()));
+    }
     return saved;
   }
 
@@ -392,7 +394,9 @@ const SlowPicture kSlowPictures[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(SlowPictures, FetchOfASlowPictureTest, ::testing::ValuesIn(kSlowPictures),
-                         [](const ::testing::TestParamInfo<SlowPicture>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SlowPicture>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace postpics::testing
