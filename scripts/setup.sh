@@ -6,9 +6,9 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config git
   qt6-base-dev libgl-dev
-  qt6-base-private-dev
   libcurl4-openssl-dev libssl-dev openssl ca-certificates
   libjson-c-dev libicu-dev duktape-dev
+  qt6-base-private-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcpp-httplib-dev
   xvfb xauth x11-apps imagemagick
