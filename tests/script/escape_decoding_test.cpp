@@ -80,15 +80,18 @@ TEST(ScriptUnescapeText, LongTextKeepsThePendingEventsTurningAndDecodesAsItsPiec
   // Far above the ten milliseconds aimed at, well below the second or more the script alone takes
   // for the whole text.
   constexpr auto kLongestTolerableWait = std::chrono::milliseconds(250);
-  const Text piece = "\\u4e2d\\u6587 it's\r\n";
-  constexpr int kPieces = 800'000;  // 16 MB
+  // Mostly plain text: each escape, line break and apostrophe costs the sanitizer build a check of
+  // the whole rest of the text in every rewriting step.
+  const Text plain(8 * 1024, 'n');
+  const Text piece = plain + "\\u4e2d\\u6587 it's\r\n";
+  constexpr int kPieces = 2'000;  // 16 MB
   struct Case {
     const char* name;
     bool engineAvailable;
     Text decodedPiece;
   };
   const Case cases[] = {
-      {"through the script", true, kGbkZhongWen + " it's\r\n"},
+      {"through the script", true, plain + kGbkZhongWen + " it's\r\n"},
       {"without an engine", false, kGbkZhongWen},
   };
   for (const Case& c : cases) {
