@@ -70,8 +70,8 @@ Text decodedEscape(const Text& text, std::size_t pos) {
   return "%";
 }
 
-// work's result. Aside, it runs on a thread of its own while pendingEvents keeps its turns here;
-// otherwise right here, where a short text costs less than starting a thread.
+// Runs work and returns its result: aside, on a thread of its own while pendingEvents keeps its
+// turns here; otherwise right here, as a short text costs less than starting a thread.
 template <typename Work>
 auto worked(bool aside, const std::function<void()>& pendingEvents, Work work) {
   if (!aside) return work();
