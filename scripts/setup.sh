@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev libgl-dev libxcb1-dev
   libcurl4-openssl-dev libssl-dev openssl ca-certificates
   libjson-c-dev libicu-dev duktape-dev
+  qt6-base-private-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps x11-utils openbox imagemagick
   desktop-file-utils appstream

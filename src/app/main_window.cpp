@@ -17,6 +17,7 @@
 #include "analysis/analyse_post.h"
 #include "app/command_context.h"
 #include "app/desktop_seam.h"
+#include "app/input_hold.h"
 #include "app/picture_list_view.h"
 #include "app/picture_list_model.h"
 #include "app/qt_text.h"
@@ -58,6 +59,7 @@ MainWindow::MainWindow(Text forumHost, std::filesystem::path pictureHome, PostCo
   setCaption(mainWindowCaption(config::kFeedbackEmail));
   createControls();
   createListMenu();
+  inputHold_ = new InputHold(this);
 }
 
 void MainWindow::createControls() {
@@ -212,6 +214,8 @@ void MainWindow::putOnClipboard(const Text& text) {
 }
 
 void MainWindow::runPendingEvents() {
+  // The clicks and keys held through the transfers come first, in their order.
+  inputHold_->handOn();
   // Neither pass waits for anything new. The list lays out a new row in the first and paints it
   // in the second, so the row is on the screen before the command goes on.
   QCoreApplication::processEvents();
@@ -219,11 +223,11 @@ void MainWindow::runPendingEvents() {
 }
 
 void MainWindow::runWindowSystemEvents() {
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  inputHold_->runHoldingInput();
 }
 
-void MainWindow::showFetchProgress(int row, std::int64_t, std::int64_t) {
-  list_->scrollTo(list_->pictures().index(row, 0));
+void MainWindow::showFetchProgress(int row, std::int64_t received, std::int64_t expected) {
+  list_->showFetchProgress(row, received, expected);
 }
 
 void MainWindow::messageBox(const Text& text, MessageIcon icon) {

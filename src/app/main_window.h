@@ -19,6 +19,7 @@ class QPushButton;
 namespace postpics {
 
 class DesktopSeam;
+class InputHold;
 class PictureListView;
 struct CommandContext;
 
@@ -83,6 +84,7 @@ class MainWindow : public QWidget, public WindowServices {
   QMenu* listMenu_ = nullptr;
   QAction* downloadAllItem_ = nullptr;
   QAction* previewItem_ = nullptr;
+  InputHold* inputHold_ = nullptr;
   bool closed_ = false;
   QMargins fittedFrame_;  // the frame the client size was last fitted to; none at first
 };

@@ -1,5 +1,8 @@
 #include "app/picture_list_model.h"
 
+#include <algorithm>
+
+#include "actions/picture_list.h"
 #include "app/qt_text.h"
 #include "app/window_texts.h"
 
@@ -7,6 +10,13 @@ namespace postpics {
 namespace {
 
 constexpr Qt::Alignment kCellAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+
+int shownProgress(std::int64_t received, std::int64_t expected) {
+  if (expected < 1) return PictureListModel::kFetchUnderWay;
+  // A server may send more than it announced; the bar never runs past its end.
+  constexpr std::int64_t kWhole = PictureListModel::kWholeFetched;
+  return static_cast<int>(std::clamp<std::int64_t>(received * kWhole / expected, 0, kWhole));
+}
 
 }  // namespace
 
@@ -25,6 +35,9 @@ QVariant PictureListModel::data(const QModelIndex& index, int role) const {
       return toQString(cellText(index.row(), index.column()));
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(kCellAlignment);
+    case kFetchProgressRole:
+      if (index.row() == fetchRow_ && index.column() == kStatusColumn) return fetchShown_;
+      return {};
     default:
       return {};
   }
@@ -50,8 +63,10 @@ Text PictureListModel::cellText(int row, int column) const {
 void PictureListModel::setCellText(int row, int column, const Text& text) {
   if (!holdsCell(row, column)) return;
   rows_[static_cast<size_t>(row)][static_cast<size_t>(column)] = asText(text);
+  // The status written is the fetch's end; the repaint below already covers the cell.
+  if (row == fetchRow_ && column == kStatusColumn) fetchRow_ = -1;
   const QModelIndex changed = index(row, column);
-  emit dataChanged(changed, changed, {Qt::DisplayRole});
+  emit dataChanged(changed, changed, {Qt::DisplayRole, kFetchProgressRole});
 }
 
 int PictureListModel::appendRow(const Text& firstColumn) {
@@ -65,7 +80,30 @@ int PictureListModel::appendRow(const Text& firstColumn) {
 void PictureListModel::deleteAllRows() {
   beginResetModel();
   rows_.clear();
+  fetchRow_ = -1;
   endResetModel();
+}
+
+void PictureListModel::showFetchProgress(int row, std::int64_t received, std::int64_t expected) {
+  if (!holdsCell(row, kStatusColumn)) return;
+  const int shown = shownProgress(received, expected);
+  if (row == fetchRow_ && shown == fetchShown_) return;
+  if (row != fetchRow_) endFetchProgress();
+  fetchRow_ = row;
+  fetchShown_ = shown;
+  statusCellChanged(row);
+}
+
+void PictureListModel::endFetchProgress() {
+  const int ended = fetchRow_;
+  if (ended < 0) return;
+  fetchRow_ = -1;
+  statusCellChanged(ended);
+}
+
+void PictureListModel::statusCellChanged(int row) {
+  const QModelIndex cell = index(row, kStatusColumn);
+  emit dataChanged(cell, cell, {kFetchProgressRole});
 }
 
 bool PictureListModel::holdsCell(int row, int column) const {

@@ -2,11 +2,13 @@
 // The rows of the picture list: three GBK cells each ("id", "图片地址", "状态"). The cells keep
 // the commands' bytes as they were set, so a command reads back exactly what it wrote; they
 // become Unicode only when the view draws them. Appending is cheap, so a listing of ten thousand
-// pictures stays fast with a repaint after every row.
+// pictures stays fast with a repaint after every row. The status cell of the row whose picture is
+// being fetched also tells how far that fetch has come, beside its (still empty) text.
 
 #include <QAbstractTableModel>
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "text/text_types.h"
@@ -16,6 +18,11 @@ namespace postpics {
 class PictureListModel : public QAbstractTableModel {
  public:
   static constexpr int kColumnCount = 3;
+  // Answered only by the status cell of the row in flight: the percentage fetched (0 to
+  // kWholeFetched) when the picture's size is known, kFetchUnderWay while it is not.
+  static constexpr int kFetchProgressRole = Qt::UserRole + 1;
+  static constexpr int kWholeFetched = 100;
+  static constexpr int kFetchUnderWay = -1;
 
   using QAbstractTableModel::QAbstractTableModel;
 
@@ -26,16 +33,28 @@ class PictureListModel : public QAbstractTableModel {
 
   // Empty for a cell that does not exist.
   Text cellText(int row, int column) const;
-  // A cell that does not exist is left alone.
+  // A cell that does not exist is left alone. Writing the status of the row in flight ends its
+  // progress.
   void setCellText(int row, int column, const Text& text);
   // The new row's index.
   int appendRow(const Text& firstColumn);
+  // Ends the progress shown too.
   void deleteAllRows();
+
+  // received of expected bytes, expected below 1 while unknown. Only the row's status cell is
+  // repainted, and only when what it shows changes. A row that does not exist is left alone.
+  void showFetchProgress(int row, std::int64_t received, std::int64_t expected);
+  // The row whose fetch shows, -1 for none.
+  int fetchRow() const { return fetchRow_; }
 
  private:
   bool holdsCell(int row, int column) const;
+  void endFetchProgress();
+  void statusCellChanged(int row);
 
   std::vector<std::array<Text, kColumnCount>> rows_;
+  int fetchRow_ = -1;
+  int fetchShown_ = kFetchUnderWay;  // what the status cell of fetchRow_ shows
 };
 
 }  // namespace postpics

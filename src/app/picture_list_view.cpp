@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
+#include "actions/picture_list.h"
+#include "app/fetch_progress_delegate.h"
 #include "app/picture_list_model.h"
 
 namespace postpics {
@@ -15,11 +17,18 @@ constexpr int kColumnWidths[PictureListModel::kColumnCount] = {50, 530, 50};
 // One frame of a 60 Hz screen: rows appended out of sight move the scroll bar at most this often.
 constexpr int kFrameMilliseconds = 16;
 
+// The bar of a fetch of unknown size moves ten times a second: enough to show the fetch is alive,
+// little enough that repainting its one cell costs nothing.
+constexpr int kFetchBarSlideMilliseconds = 100;
+
 }  // namespace
 
 PictureListView::PictureListView(QWidget* parent)
-    : QTableView(parent), pictures_(new PictureListModel(this)) {
+    : QTableView(parent), pictures_(new PictureListModel(this)), fetchProgress_(new FetchProgressDelegate(this)) {
   setModel(pictures_);
+  setItemDelegateForColumn(kStatusColumn, fetchProgress_);
+  fetchBarSlide_.setInterval(kFetchBarSlideMilliseconds);
+  connect(&fetchBarSlide_, &QTimer::timeout, this, &PictureListView::slideFetchBar);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -44,6 +53,24 @@ PictureListView::PictureListView(QWidget* parent)
 int PictureListView::selectedRow() const {
   const QModelIndexList rows = selectionModel()->selectedRows();
   return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void PictureListView::showFetchProgress(int row, std::int64_t received, std::int64_t expected) {
+  const bool newRow = row != pictures_->fetchRow();
+  pictures_->showFetchProgress(row, received, expected);
+  if (pictures_->fetchRow() != row) return;  // no such row
+  if (newRow) scrollTo(pictures_->index(row, 0));
+  if (expected < 1 && !fetchBarSlide_.isActive()) fetchBarSlide_.start();
+}
+
+void PictureListView::slideFetchBar() {
+  const QModelIndex cell = pictures_->index(pictures_->fetchRow(), kStatusColumn);
+  if (cell.data(PictureListModel::kFetchProgressRole) != PictureListModel::kFetchUnderWay) {
+    fetchBarSlide_.stop();
+    return;
+  }
+  fetchProgress_->slideOn();
+  update(cell);
 }
 
 void PictureListView::doItemsLayout() {

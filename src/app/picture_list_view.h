@@ -2,15 +2,19 @@
 // The picture list 超级列表框1 as the user works with it: a report of rows with a column header,
 // grid lines, one whole row selected at a time and nothing editable or sortable. A right click
 // anywhere in it (on a row or below the rows) and a double click are passed on as signals; a
-// disabled list takes neither, which is what keeps a second command from starting.
+// disabled list takes neither, which is what keeps a second command from starting. The row whose
+// picture is being fetched is kept in view, its status cell showing how far the fetch has come.
 
 #include <QColor>
 #include <QElapsedTimer>
 #include <QTableView>
 #include <QTimer>
 
+#include <cstdint>
+
 namespace postpics {
 
+class FetchProgressDelegate;
 class PictureListModel;
 
 class PictureListView : public QTableView {
@@ -25,6 +29,10 @@ class PictureListView : public QTableView {
 
   // The selected row, -1 when none is.
   int selectedRow() const;
+
+  // received of expected bytes, expected below 1 while unknown. A row's first call scrolls it into
+  // view; the progress ends when its status is written or the rows are deleted.
+  void showFetchProgress(int row, std::int64_t received, std::int64_t expected);
 
   void doItemsLayout() override;
   void reset() override;
@@ -50,6 +58,8 @@ class PictureListView : public QTableView {
   void updateGeometriesWithinAFrame();
   // The selection shows only while the list has the focus.
   void showSelection(bool shown);
+  // One step of the bar that slides while a fetch's size is unknown.
+  void slideFetchBar();
 
   PictureListModel* pictures_;
   int rowsLaidOut_ = 0;
@@ -59,6 +69,9 @@ class PictureListView : public QTableView {
   QTimer pendingGeometries_;
   QColor selectionColour_;
   QColor selectedTextColour_;
+  FetchProgressDelegate* fetchProgress_;
+  // Runs only while a fetch of unknown size shows.
+  QTimer fetchBarSlide_;
 };
 
 }  // namespace postpics

@@ -40,8 +40,8 @@ class WindowServices {
   virtual void runPendingEvents() = 0;
   // Lets only the window system's own events through, while a transfer waits: painting, moving,
   // the desktop's liveness ping and its close request. Clicks and keys wait for the next
-  // runPendingEvents, so no handler of the user's runs in the middle of a request. Called every
-  // few milliseconds; never waits.
+  // runPendingEvents (or the event loop, once the command is over), so no handler of the user's
+  // runs in the middle of a request. Called every few milliseconds; never waits.
   virtual void runWindowSystemEvents() = 0;
   // Shows how far the fetch of a row's picture has come: received of expected bytes, expected
   // -1 while unknown. Brings the row into view. The cell's text stays as it is; the progress is

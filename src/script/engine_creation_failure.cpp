@@ -1,9 +1,12 @@
 #include "script/engine_creation_failure.h"
 
+#include <atomic>
+
 namespace postpics {
 namespace {
 
-thread_local int failuresRequested = 0;
+// For the whole process: a decoding may create its engine on a thread of its own.
+std::atomic<int> failuresRequested = 0;
 
 }  // namespace
 

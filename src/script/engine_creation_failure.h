@@ -4,7 +4,7 @@
 
 namespace postpics {
 
-// While one lives, every script engine created on this thread comes out empty.
+// While one lives, every script engine created, on whatever thread, comes out empty.
 class ScopedEngineCreationFailure {
  public:
   ScopedEngineCreationFailure();
@@ -13,7 +13,7 @@ class ScopedEngineCreationFailure {
   ScopedEngineCreationFailure& operator=(const ScopedEngineCreationFailure&) = delete;
 };
 
-// Whether a ScopedEngineCreationFailure lives on this thread.
+// Whether a ScopedEngineCreationFailure lives.
 bool engineCreationFailureRequested();
 
 }  // namespace postpics

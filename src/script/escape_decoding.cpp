@@ -1,6 +1,8 @@
 #include "script/escape_decoding.h"
 
 #include <cstddef>
+#include <future>
+#include <utility>
 
 #include "script/script_engine.h"
 #include "text/codepage.h"
@@ -68,14 +70,29 @@ Text decodedEscape(const Text& text, std::size_t pos) {
   return "%";
 }
 
+// Runs work and returns its result: aside, on a thread of its own while pendingEvents keeps its
+// turns here; otherwise right here, as a short text costs less than starting a thread.
+template <typename Work>
+auto worked(bool aside, const std::function<void()>& pendingEvents, Work work) {
+  if (!aside) return work();
+  auto result = std::async(std::launch::async, std::move(work));
+  while (result.wait_for(kDecodingTurnPeriod) != std::future_status::ready) pendingEvents();
+  return result.get();
+}
+
 }  // namespace
 
 Text unescapeText(const Text& text, const std::function<void()>& pendingEvents) {
-  const Text preparedText = prepared(text);
-  const Text scriptResult = unescapedByScript(preparedText);
+  const bool aside = pendingEvents && text.size() > kLargestTextDecodedInPlace;
+  const auto [preparedText, scriptResult] = worked(aside, pendingEvents, [&text] {
+    Text preparedText = prepared(text);
+    Text scriptResult = unescapedByScript(preparedText);
+    return std::pair(std::move(preparedText), std::move(scriptResult));
+  });
   // Computed in every case, as the script's answer is only known afterwards.
   const Text manualResult = manualUnescape(preparedText, pendingEvents);
-  return restored(scriptResult.empty() ? manualResult : scriptResult);
+  return worked(aside, pendingEvents,
+                [&] { return restored(scriptResult.empty() ? manualResult : scriptResult); });
 }
 
 Text manualUnescape(const Text& text, const std::function<void()>& pendingEvents) {

@@ -8,7 +8,6 @@
 namespace postpics::testing {
 namespace {
 
-constexpr char kAlbumPath[] = "/mo/q/album";
 constexpr char kPicturePath[] = "/pic/";
 constexpr std::size_t kAddressPrefixLength = 39;  // up to and with "/item/"
 
@@ -26,7 +25,7 @@ LocalPost::LocalPost(testsupport::ForumServer& server, int pictures) : server_(s
                                  .stallWindowSeconds = 2,
                                  .maxRedirects = 5,
                                  .extraCaFile = testsupport::ForumServer::caFile()});
-  server_.handle(std::string("/p/") + kThreadId,
+  server_.handle(postPagePath(),
                  [this](const testsupport::RecordedRequest&) { return testsupport::Reply::text(postPage(), "text/html; charset=utf-8"); });
   server_.handle(kAlbumPath, [this](const testsupport::RecordedRequest& request) {
     // An album request for another thread (or none) finds no pictures.
@@ -34,8 +33,7 @@ LocalPost::LocalPost(testsupport::ForumServer& server, int pictures) : server_(s
     return testsupport::Reply::text(albumPage(ourThread ? request.queryValue("pic_id") : ""), "application/json");
   });
   for (int number = 1; number <= pictures_; ++number) {
-    const std::string address = pictureAddress(number);
-    server_.handle(address.substr(address.find(kPicturePath)), [number](const testsupport::RecordedRequest&) {
+    server_.handle(picturePath(number), [number](const testsupport::RecordedRequest&) {
       return testsupport::Reply::text(pictureBytes(number), "image/jpeg");
     });
   }
@@ -53,13 +51,18 @@ std::string LocalPost::pictureAddress(int number) const {
   return prefix + pictureId(number) + ".jpg";
 }
 
+std::string LocalPost::picturePath(int number) const {
+  const std::string address = pictureAddress(number);
+  return address.substr(address.find(kPicturePath));
+}
+
 std::string LocalPost::pictureBytes(int number) {
   return std::string("\xFF\xD8\xFF\xE0", 4) + std::string(1, '\0') + "picture " + std::to_string(number);
 }
 
 int LocalPost::albumRequestCount() const { return countRequests(server_, kAlbumPath); }
 
-int LocalPost::postPageRequestCount() const { return countRequests(server_, std::string("/p/") + kThreadId); }
+int LocalPost::postPageRequestCount() const { return countRequests(server_, postPagePath()); }
 
 std::string LocalPost::postPage() const {
   return std::string("<html><head><title>") + kTitleUtf8 + "</title></head><body>" +

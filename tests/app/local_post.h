@@ -18,13 +18,18 @@ class LocalPost {
   static constexpr const char* kTitleGbk = "\xB2\xE2\xCA\xD4\xCC\xFB\xD7\xD3_\xB0\xD9\xB6\xC8\xCC\xF9\xB0\xC9";
   // The page gives the forum name "中文" as escapes.
   static constexpr const char* kForumNameGbk = "\xD6\xD0\xCE\xC4";
+  static constexpr const char* kAlbumPath = "/mo/q/album";
 
   // Serves the post with `pictures` pictures on server, which also trusts its test CA from now on.
   LocalPost(testsupport::ForumServer& server, int pictures);
 
+  static std::string postPagePath() { return std::string("/p/") + kThreadId; }
+
   // The 40-byte id of picture n (from 1) and its address, 83 bytes as the list shows it.
   static std::string pictureId(int number);
   std::string pictureAddress(int number) const;
+  // The path of that address on the forum.
+  std::string picturePath(int number) const;
   // The bytes served for picture n; NULs and high bytes included, so they must be saved as they are.
   static std::string pictureBytes(int number);
 

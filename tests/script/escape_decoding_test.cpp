@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <optional>
+
 #include "script/engine_creation_failure.h"
 #include "text/conversion_table.h"
 
@@ -67,6 +71,52 @@ TEST(ScriptUnescapeText, LetsPendingEventsRunOncePerPositionWithOrWithoutAnEngin
   calls = 0;
   unescapeText("ab\r\ncd", [&calls] { ++calls; });
   EXPECT_EQ(calls, 7);
+}
+
+// A forum name of many megabytes: the caller's events keep turning through every step, and the
+// name decodes as its short pieces do.
+TEST(ScriptUnescapeText, LongTextKeepsThePendingEventsTurningAndDecodesAsItsPiecesDo) {
+  using Clock = std::chrono::steady_clock;
+  // Far above the ten milliseconds aimed at, well below the second or more the script alone takes
+  // for the whole text.
+  constexpr auto kLongestTolerableWait = std::chrono::milliseconds(250);
+  // Mostly plain text: each escape, line break and apostrophe costs the sanitizer build a check of
+  // the whole rest of the text in every rewriting step.
+  const Text plain(8 * 1024, 'n');
+  const Text piece = plain + "\\u4e2d\\u6587 it's\r\n";
+  constexpr int kPieces = 2'000;  // 16 MB
+  struct Case {
+    const char* name;
+    bool engineAvailable;
+    Text decodedPiece;
+  };
+  const Case cases[] = {
+      {"through the script", true, plain + kGbkZhongWen + " it's\r\n"},
+      {"without an engine", false, kGbkZhongWen},
+  };
+  for (const Case& c : cases) {
+    std::optional<ScopedEngineCreationFailure> failure;
+    if (!c.engineAvailable) failure.emplace();
+    // The short piece decodes the same way.
+    ASSERT_EQ(unescapeText(piece, [] {}), c.decodedPiece) << c.name;
+
+    Text text;
+    for (int i = 0; i < kPieces; ++i) text += piece;
+    Clock::time_point lastTurn = Clock::now();
+    Clock::duration longestWait{};
+    const Text decoded = unescapeText(text, [&] {
+      const Clock::time_point now = Clock::now();
+      longestWait = std::max(longestWait, now - lastTurn);
+      lastTurn = now;
+    });
+    longestWait = std::max(longestWait, Clock::now() - lastTurn);
+
+    EXPECT_LT(longestWait, kLongestTolerableWait)
+        << c.name << ": " << std::chrono::duration_cast<std::chrono::milliseconds>(longestWait).count() << " ms";
+    Text expected;
+    for (int i = 0; i < kPieces; ++i) expected += c.decodedPiece;
+    EXPECT_TRUE(decoded == expected) << c.name << ": " << decoded.size() << " bytes, not " << expected.size();
+  }
 }
 
 TEST(ScriptManualUnescape, KeepsOnlyWhatTheEscapesStandFor) {

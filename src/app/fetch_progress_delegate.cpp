@@ -1,0 +1,64 @@
+#include "app/fetch_progress_delegate.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QStyle>
+
+#include <algorithm>
+
+#include "app/picture_list_model.h"
+
+namespace postpics {
+namespace {
+
+// The bar sits this far inside the cell's left, right and bottom edges, and is this high.
+constexpr int kBarInset = 2;
+constexpr int kBarHeight = 3;
+// The sliding piece covers a third of the bar and moves this far a step.
+constexpr int kSlidingPieceShare = 3;
+constexpr int kSlideStepPixels = 4;
+
+// Fixed colours: the list's own highlight turns white whenever it loses the focus.
+const QColor kTrackColour(0xDD, 0xDD, 0xDD);
+const QColor kBarColour(0x30, 0x8C, 0xE0);
+
+QRect barTrack(const QRect& cell) {
+  const QRect inside = cell.adjusted(kBarInset, 0, -kBarInset, -kBarInset);
+  return QRect(inside.left(), inside.bottom() - kBarHeight + 1, inside.width(), kBarHeight);
+}
+
+QRect filledPart(const QRect& track, int percent) {
+  return QRect(track.topLeft(), QSize(track.width() * percent / PictureListModel::kWholeFetched, track.height()));
+}
+
+// Enters at the left, leaves at the right, and comes round again.
+QRect slidingPart(const QRect& track, int step) {
+  const int length = std::max(1, track.width() / kSlidingPieceShare);
+  const int offset = (step * kSlideStepPixels) % (track.width() + length) - length;
+  return QRect(track.left() + offset, track.top(), length, track.height()).intersected(track);
+}
+
+}  // namespace
+
+void FetchProgressDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const {
+  const QVariant progress = index.data(PictureListModel::kFetchProgressRole);
+  if (!progress.isValid()) {
+    QStyledItemDelegate::paint(painter, option, index);
+    return;
+  }
+  const int percent = progress.toInt();
+  QStyleOptionViewItem cell = option;
+  initStyleOption(&cell, index);
+  // Drawn here only: the cell's own text stays empty until the command writes the mark.
+  if (percent != PictureListModel::kFetchUnderWay) cell.text = QString::number(percent) + u'%';
+  const QWidget* view = option.widget;
+  (view != nullptr ? view->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &cell, painter, view);
+
+  const QRect track = barTrack(option.rect);
+  painter->fillRect(track, kTrackColour);
+  const bool sizeKnown = percent != PictureListModel::kFetchUnderWay;
+  painter->fillRect(sizeKnown ? filledPart(track, percent) : slidingPart(track, slideStep_), kBarColour);
+}
+
+}  // namespace postpics

@@ -1,0 +1,44 @@
+#pragma once
+// The user's clicks and keys, held back while a transfer waits and handed on, in their order, at
+// the first event pass that is not a transfer's: the command's next pass between rows, or the
+// event loop once the command is over. No handler of the user's runs in the middle of a request.
+//
+// Qt's own way, a pass that excludes user input, is no use here: Qt counts the desktop's close
+// request as user input and holds it too, and closing the window is exactly what has to get
+// through a long wait. So a transfer's pass runs every event, and this takes the input out of it
+// where the window system hands it to the program's windows.
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+namespace postpics {
+
+class InputHold : public QObject {
+ public:
+  // Watches every event of the application from now on.
+  explicit InputHold(QObject* parent);
+  ~InputHold() override;
+
+  // Runs the events already waiting, never waits for new ones; the user's input among them is held.
+  void runHoldingInput();
+  // Hands what was held to its windows, in order.
+  void handOn();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct Held {
+    QPointer<QObject> window;
+    std::unique_ptr<QEvent> event;
+  };
+
+  std::vector<Held> held_;
+  bool holding_ = false;
+  bool handingOn_ = false;
+};
+
+}  // namespace postpics
