@@ -23,13 +23,34 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-Handle newHandle(const std::string& address) {
+Handle newHandle() {
   Handle handle(curl_easy_init());
   if (!handle) throw std::runtime_error("curl_easy_init failed");
-  curl_easy_setopt(handle.get(), CURLOPT_URL, address.c_str());
-  curl_easy_setopt(handle.get(), CURLOPT_NOSIGNAL, 1L);
   return handle;
 }
+
+// Hands out the handle for each address: the same one every time, or a new one, as the peer
+// keeps its connection or not.
+class CurlSession {
+ public:
+  explicit CurlSession(const CurlPeer& peer) : peer_(peer) {
+    if (peer_.connections == CurlConnections::OneKept) handle_ = newHandle();
+  }
+
+  // The handle set up for address; valid until the next call.
+  CURL* handleFor(const std::string& address) {
+    if (peer_.connections == CurlConnections::NewPerAddress) handle_ = newHandle();
+    CURL* handle = handle_.get();
+    curl_easy_setopt(handle, CURLOPT_URL, address.c_str());
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    if (!peer_.caFile.empty()) curl_easy_setopt(handle, CURLOPT_CAINFO, peer_.caFile.c_str());
+    return handle;
+  }
+
+ private:
+  const CurlPeer& peer_;
+  Handle handle_;
+};
 
 void perform(CURL* handle, const std::string& address) {
   const CURLcode code = curl_easy_perform(handle);
@@ -48,7 +69,7 @@ std::size_t appendToBody(char* data, std::size_t size, std::size_t count, void* 
 }  // namespace
 
 std::string caBundleWithSystemStore(const std::string& extraCaFile, const std::filesystem::path& folder) {
-  const Handle probe = newHandle("https://127.0.0.1/");
+  const Handle probe = newHandle();
   char* systemStore = nullptr;
   if (curl_easy_getinfo(probe.get(), CURLINFO_CAINFO, &systemStore) != CURLE_OK || systemStore == nullptr) {
     throw std::runtime_error("libcurl names no CA file of the system");
@@ -58,27 +79,28 @@ std::string caBundleWithSystemStore(const std::string& extraCaFile, const std::f
   return bundle.string();
 }
 
-void curlFetchIntoMemory(const std::vector<std::string>& addresses, const std::string& caFile) {
+void curlFetchIntoMemory(const std::vector<std::string>& addresses, const CurlPeer& peer) {
+  CurlSession session(peer);
   for (const std::string& address : addresses) {
     std::string body;
-    const Handle handle = newHandle(address);
-    curl_easy_setopt(handle.get(), CURLOPT_CAINFO, caFile.c_str());
-    curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, appendToBody);
-    curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, &body);
-    perform(handle.get(), address);
+    CURL* handle = session.handleFor(address);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendToBody);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
+    perform(handle, address);
   }
 }
 
 void curlFetchIntoFiles(const std::vector<std::string>& addresses, const std::vector<std::string>& fileNames,
-                        const std::filesystem::path& folder) {
+                        const std::filesystem::path& folder, const CurlPeer& peer) {
+  CurlSession session(peer);
   for (std::size_t i = 0; i < addresses.size(); ++i) {
     const std::filesystem::path path = folder / fileNames.at(i);
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
     if (!file) throw std::runtime_error("cannot write " + path.string());
-    const Handle handle = newHandle(addresses[i]);
+    CURL* handle = session.handleFor(addresses[i]);
     // libcurl's own write function fwrite()s into the FILE it is given.
-    curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, file.get());
-    perform(handle.get(), addresses[i]);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, file.get());
+    perform(handle, addresses[i]);
   }
 }
 

@@ -1,28 +1,36 @@
 // The end-to-end benchmark: starts the local forum and, in one run, times the album listing and
-// download all against plain curl doing the same requests, the real window's list under a
-// listing's load, and the peak memory of a long listing. Prints medians and ratios.
+// download all against plain curl doing the same requests, on loopback and over a long link; the
+// real window's list under a listing's load, and the peak memory of a long listing. Prints
+// medians and ratios.
 //
-//   postpics_end_to_end_bench [--runs N] [--only CASE] [--pages N]
-//   N runs of each side (5 when not given); CASE one of listing, download, rows, memory;
-//   --pages: album pages of the listing case (200), fewer for a run under callgrind.
+//   postpics_end_to_end_bench [--runs N] [--only CASE] [--pages N] [--delay-ms N]
+//   N runs of each side (5 when not given); CASE one of listing, download, longlink, window, rows,
+//   memory;
+//   --pages: album pages of the listing case (200), fewer for a run under callgrind;
+//   --delay-ms: the long link's one-way delay (25).
 
 #include <curl/curl.h>
 #include <stdlib.h>
 
 #include <QApplication>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <string>
 
+#include "bench/close_during_stall.h"
 #include "bench/curl_baseline.h"
 #include "bench/download_case.h"
+#include "bench/extra_trust.h"
 #include "bench/listing_case.h"
+#include "bench/long_link_case.h"
 #include "bench/qt_rows_case.h"
 #include "bench/report.h"
+#include "bench/window_turns_case.h"
 #include "support/forum_site.h"
-#include "web/transfer_settings.h"
 
 namespace {
 
@@ -33,22 +41,31 @@ constexpr int kAlbumPages = 200;
 constexpr int kPicturesPerPage = 10;
 constexpr int kDownloadPictures = 500;
 constexpr std::size_t kDownloadPictureSize = 100 * 1024;
+constexpr std::chrono::milliseconds kOneWayDelay{25};
+constexpr int kLongLinkPictures = 300;
+constexpr int kPerAddressPictures = 30;
+constexpr int kWindowDownloadPictures = 100;
 constexpr int kQtRows = 10'000;
 constexpr int kMemoryPictures = 10'000;
 
-constexpr double kListingTargetRatio = 1.15;
+constexpr double kListingTargetRatio = 1.10;
 constexpr double kDownloadTargetRatio = 1.10;
+constexpr double kRoundTripsTarget = 1.10;
+constexpr double kEventLoopGapTargetSeconds = 0.050;
+constexpr double kCloseToExitTargetSeconds = 0.5;
 constexpr double kQtRowsTargetSeconds = 2.0;
 constexpr double kMemoryTargetMegabytes = 100.0;
 
 struct Options {
   int runs = kDefaultRuns;
   int albumPages = kAlbumPages;  // fewer for a run under callgrind
+  std::chrono::milliseconds oneWayDelay = kOneWayDelay;
   std::string only;  // one case by name (for profiling it alone); every case when empty
 };
 
 constexpr const char* kUsage =
-    "usage: postpics_end_to_end_bench [--runs N] [--only listing|download|rows|memory] [--pages N]\n";
+    "usage: postpics_end_to_end_bench [--runs N] [--only listing|download|longlink|window|rows|memory]\n"
+    "                                 [--pages N] [--delay-ms N]\n";
 
 Options optionsFrom(int argc, char** argv) {
   Options options;
@@ -56,9 +73,10 @@ Options optionsFrom(int argc, char** argv) {
     if (std::strcmp(argv[i], "--runs") == 0) options.runs = std::atoi(argv[i + 1]);
     else if (std::strcmp(argv[i], "--only") == 0) options.only = argv[i + 1];
     else if (std::strcmp(argv[i], "--pages") == 0) options.albumPages = std::atoi(argv[i + 1]);
+    else if (std::strcmp(argv[i], "--delay-ms") == 0) options.oneWayDelay = std::chrono::milliseconds(std::atoi(argv[i + 1]));
     else options.runs = 0;
   }
-  if (argc % 2 == 0 || options.runs <= 0 || options.albumPages <= 0) {
+  if (argc % 2 == 0 || options.runs <= 0 || options.albumPages <= 0 || options.oneWayDelay.count() <= 0) {
     std::fputs(kUsage, stderr);
     std::exit(2);
   }
@@ -82,39 +100,63 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
-void trustLocalForum() {
-  postpics::TransferSettings settings = postpics::transferSettings();
-  settings.extraCaFile = postpics::testsupport::ForumServer::caFile();
-  postpics::setTransferSettingsForTesting(settings);
+void measureOnLoopback(postpics::testsupport::ForumSite& site, const CurlTrust& trust, const Options& options,
+                       const std::filesystem::path& scratch, const std::function<bool(const char*)>& chosen) {
+  if (chosen("listing")) {
+    const ListingFigures listing = measureListing(site, {options.albumPages, kPicturesPerPage, trust}, options.runs);
+    printComparison("album listing, " + std::to_string(options.albumPages) + " pages x 10, HTTPS (" +
+                        std::to_string(listing.requests) + " req.)",
+                    listing.times, kListingTargetRatio);
+    printCurlFigure("curl, one call trusting the system store too", listing.curlWithSystemStore);
+    printCurlFigure("curl, a connection per address", listing.curlPerAddress);
+  }
+  if (chosen("download")) {
+    const DownloadFigures download = measureDownload(site, kDownloadPictures, kDownloadPictureSize, scratch, options.runs);
+    printComparison("download all, 500 x 100 KB, HTTP, new folder", download.times, kDownloadTargetRatio);
+    printCurlFigure("curl, a connection per address", download.curlPerAddress);
+    printComparison("  the same, replacing an earlier run's files", download.replacing, kDownloadTargetRatio);
+  }
+}
+
+void measureOverLongLink(postpics::testsupport::ForumSite& site, const LongLinkForum& forum, const CurlTrust& trust,
+                         const Options& options, const std::filesystem::path& scratch) {
+  std::printf("\nOver a long link of %.0f ms round trip (relay at %s), round trips per request:\n",
+              forum.roundTripSeconds() * 1e3, forum.host().c_str());
+  const LongLinkFigures figures = measureLongLink(site, forum, {trust, kPerAddressPictures, scratch}, options.runs);
+  printRoundTrips("Analyse: post page + 31 album pages, HTTPS", figures.listing, figures.roundTripSeconds,
+                  kRoundTripsTarget);
+  printRoundTrips("download all, 300 x 100 KB, HTTPS", figures.download, figures.roundTripSeconds, kRoundTripsTarget);
+}
+
+void measureLiveWindow(postpics::testsupport::ForumSite& site, const LongLinkForum& forum, const Options& options,
+                       const std::filesystem::path& scratch) {
+  std::printf("\nThe real window (Qt offscreen, a process of its own per run) over the long link:\n");
+  const WindowTurnFigures turns = measureWindowTurns(site, forum, scratch, kWindowDownloadPictures, options.runs);
+  printEventLoopGaps("largest event-loop gap, Analyse (32 req.)", turns.analyse, kEventLoopGapTargetSeconds);
+  printEventLoopGaps("largest event-loop gap, download all (100 req.)", turns.download, kEventLoopGapTargetSeconds);
+  printDuration("close request to process end, stalled picture", measureCloseDuringStall(site, scratch, options.runs),
+                kCloseToExitTargetSeconds);
 }
 
 int runCases(const Options& options) {
   const ScratchFolder scratch;
   postpics::testsupport::ForumSite site;
-  trustLocalForum();
-  const std::string testCaFile = postpics::transferSettings().extraCaFile;
-  const std::string curlCaFile = caBundleWithSystemStore(testCaFile, scratch.path());
-  const int runs = options.runs;
+  const std::string testCaFile = postpics::testsupport::ForumServer::caFile();
+  trustForTransfers(testCaFile);
+  const CurlTrust trust{testCaFile, caBundleWithSystemStore(testCaFile, scratch.path())};
   const auto chosen = [&](const char* name) { return options.only.empty() || options.only == name; };
 
-  std::printf("Local forum at %s; %d runs of each side, medians compared.\n\n", site.host().c_str(), runs);
+  std::printf("Local forum at %s; %d runs of each side, medians compared.\n\n", site.host().c_str(), options.runs);
   printReportHeader();
-  if (chosen("listing")) {
-    const ListingFigures listing =
-        measureListing(site, {options.albumPages, kPicturesPerPage, curlCaFile, testCaFile}, runs);
-    printComparison("album listing, " + std::to_string(options.albumPages) + " pages x 10, HTTPS (" +
-                        std::to_string(listing.requests) + " req.)",
-                    listing.times, kListingTargetRatio);
-    printCurlFigure("curl trusting the test CA alone", listing.curlWithoutSystemStore);
-  }
-  if (chosen("download")) {
-    const DownloadFigures download =
-        measureDownload(site, kDownloadPictures, kDownloadPictureSize, scratch.path(), runs);
-    printComparison("download all, 500 x 100 KB, HTTP, new folder", download.times, kDownloadTargetRatio);
-    printComparison("  the same, replacing an earlier run's files", download.replacing, kDownloadTargetRatio);
+  measureOnLoopback(site, trust, options, scratch.path(), chosen);
+  if (chosen("longlink") || chosen("window")) {
+    const LongLinkForum forum(site, options.oneWayDelay, {kLongLinkPictures, kDownloadPictureSize});
+    if (chosen("longlink")) measureOverLongLink(site, forum, trust, options, scratch.path());
+    if (chosen("window")) measureLiveWindow(site, forum, options, scratch.path());
   }
   if (chosen("rows")) {
-    printDuration("10 000 rows + event passes, Qt offscreen", measureQtRows(kQtRows, runs), kQtRowsTargetSeconds);
+    printDuration("10 000 rows + event passes, Qt offscreen", measureQtRows(kQtRows, options.runs),
+                  kQtRowsTargetSeconds, true);
   }
   if (chosen("memory")) {
     const ListingMemory memory = measureListingMemory(site, kMemoryPictures);
@@ -128,9 +170,12 @@ int runCases(const Options& options) {
 
 int main(int argc, char** argv) {
   curl_global_init(CURL_GLOBAL_DEFAULT);
+  // The children some cases start: this program again, told what to do by its first argument.
   if (argc == 6 && std::strcmp(argv[1], kListingMemoryOption) == 0) {
     return listForPeakMemory(argv[2], argv[3], argv[4], argv[5]);
   }
+  if (argc > 1 && std::strcmp(argv[1], kWindowTurnsOption) == 0) return reportWindowTurns(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], kCloseDuringStallOption) == 0) return closeDuringStalledDownload(argc, argv);
   const Options options = optionsFrom(argc, argv);
   // The real list, drawn without a display.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -7,6 +7,7 @@
 #include "analysis/album_listing.h"
 #include "app/memory_window.h"
 #include "bench/curl_baseline.h"
+#include "bench/extra_trust.h"
 #include "bench/peak_memory.h"
 #include "support/forum_pages.h"
 #include "web/transfer_settings.h"
@@ -65,14 +66,17 @@ ListingFigures measureListing(ForumSite& site, const ListingCase& listing, int r
   secondsOf(postpics);
   std::vector<std::string> addresses;
   for (const auto& request : site.albumRequests()) addresses.push_back("https://" + host + request.target);
-  const TimedSide curl{[&] { curlFetchIntoMemory(addresses, listing.curlCaFile); }};
-  secondsOf(curl);
+  const auto curlSide = [&](CurlConnections connections) {
+    return TimedSide{[&, connections] { curlFetchIntoMemory(addresses, listing.curlTrust.peer(connections)); }};
+  };
+  secondsOf(curlSide(CurlConnections::OneKept));
 
   ListingFigures figures;
   figures.requests = static_cast<int>(addresses.size());
-  figures.times = timeBothSides(runs, postpics, curl);
-  const TimedSide curlWithTestCa{[&] { curlFetchIntoMemory(addresses, listing.testCaFile); }};
-  for (int run = 0; run < runs; ++run) figures.curlWithoutSystemStore.push_back(secondsOf(curlWithTestCa));
+  figures.times = timeBothSides(runs, postpics, curlSide(CurlConnections::OneKept));
+  figures.curlWithSystemStore = timeRuns(
+      runs, TimedSide{[&] { curlFetchIntoMemory(addresses, {CurlConnections::OneKept, listing.curlTrust.perAddress}); }});
+  figures.curlPerAddress = timeRuns(runs, curlSide(CurlConnections::NewPerAddress));
   site.server().clearRequests();
   return figures;
 }
@@ -91,9 +95,7 @@ ListingMemory measureListingMemory(ForumSite& site, int pictures) {
 
 int listForPeakMemory(const std::string& host, const std::string& caFile, const Text& threadId,
                       const Text& encodedForumName) {
-  TransferSettings settings = transferSettings();
-  settings.extraCaFile = caFile;
-  setTransferSettingsForTesting(settings);
+  trustForTransfers(caFile);
   const long before = peakResidentKilobytes();
   const int rows = listedRows(host, threadId, encodedForumName);
   std::printf("%d %ld %ld\n", rows, before, peakResidentKilobytes());

@@ -1,10 +1,11 @@
 #pragma once
-// The album listing end to end: listAlbum over HTTPS into the in-memory window, against curl
-// fetching the same album addresses.
+// The album listing end to end on loopback: listAlbum over HTTPS into the in-memory window,
+// against curl fetching the same album addresses.
 
 #include <string>
 #include <vector>
 
+#include "bench/curl_baseline.h"
 #include "bench/run_timing.h"
 #include "support/forum_site.h"
 #include "text/text_types.h"
@@ -14,15 +15,16 @@ namespace postpics::bench {
 struct ListingCase {
   int pages = 0;
   int pageSize = 0;
-  std::string curlCaFile;  // what curl trusts: the same as the program, system store included
-  std::string testCaFile;  // the local forum's CA alone, for the figure that shows what the store costs
+  CurlTrust curlTrust;
 };
 
 struct ListingFigures {
+  // Against curl fetching every address in one call.
   CaseTimes times;
-  // Curl again, trusting the test CA without the system store: how much of every request is
-  // loading the store, which the program and curl alike do for each new connection.
-  std::vector<double> curlWithoutSystemStore;
+  // Curl's one call again, trusting the system store as well, which it parses once per call.
+  RunTimes curlWithSystemStore;
+  // Curl again with a new handle, so a new connection and a fresh CA load, for every address.
+  RunTimes curlPerAddress;
   int requests = 0;  // album pages asked for by one listing, the closing empty one included
 };
 

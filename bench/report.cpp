@@ -1,25 +1,42 @@
 #include "bench/report.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace postpics::bench {
 namespace {
 
-constexpr const char* kCaseFormat = "%-44s %9s %9s %7s  %-16s %s\n";
+constexpr const char* kCaseFormat = "%-48s %9s %9s %7s  %-16s %s\n";
 
-std::string seconds(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3f s", value);
+std::string formatted(const char* format, double value) {
+  char text[48];
+  std::snprintf(text, sizeof text, format, value);
   return text;
 }
 
-std::string runsOf(const std::vector<double>& values) {
+std::string seconds(double value) { return formatted("%.3f s", value); }
+
+// Every run in the order taken, then the range they span.
+std::string runsOf(const std::vector<double>& values, const char* format = "%.3f s") {
   std::string text;
-  for (double value : values) text += (text.empty() ? "" : ", ") + seconds(value);
-  return text;
+  for (double value : values) text += (text.empty() ? "" : ", ") + formatted(format, value);
+  if (values.empty()) return text;
+  const auto [least, most] = std::minmax_element(values.begin(), values.end());
+  return text + "; spread " + formatted(format, *least) + " to " + formatted(format, *most);
 }
 
 const char* verdict(bool met) { return met ? "met" : "MISSED"; }
+
+void printRunsOf(const char* side, const RunTimes& times) {
+  std::printf("    %-8s wall %s\n", side, runsOf(times.wall).c_str());
+  std::printf("    %-8s CPU  %s (median %s)\n", "", runsOf(times.cpu).c_str(), seconds(median(times.cpu)).c_str());
+}
+
+std::vector<double> roundTripsPerRequest(const std::vector<double>& wall, int requests, double roundTripSeconds) {
+  std::vector<double> roundTrips;
+  for (double value : wall) roundTrips.push_back(value / (requests * roundTripSeconds));
+  return roundTrips;
+}
 
 }  // namespace
 
@@ -28,41 +45,72 @@ void printReportHeader() {
 }
 
 void printComparison(const std::string& name, const CaseTimes& times, double targetRatio) {
-  const double ours = median(times.postpics);
-  const double theirs = median(times.curl);
-  const double ratio = ours / theirs;
-  char ratioText[16];
-  char target[32];
-  std::snprintf(ratioText, sizeof ratioText, "%.3f", ratio);
-  std::snprintf(target, sizeof target, "<= %.2f x curl", targetRatio);
-  std::printf(kCaseFormat, name.c_str(), seconds(ours).c_str(), seconds(theirs).c_str(), ratioText, target,
+  const double ratio = median(times.postpics.wall) / median(times.curl.wall);
+  const double cpuRatio = median(times.postpics.cpu) / median(times.curl.cpu);
+  const std::string target = formatted("<= %.2f x curl", targetRatio);
+  std::printf(kCaseFormat, name.c_str(), seconds(median(times.postpics.wall)).c_str(),
+              seconds(median(times.curl.wall)).c_str(), formatted("%.3f", ratio).c_str(), target.c_str(),
               verdict(ratio <= targetRatio));
-  std::printf("    runs: postpics %s\n          curl     %s\n", runsOf(times.postpics).c_str(), runsOf(times.curl).c_str());
-  const double oursCpu = median(times.postpicsCpu);
-  const double theirsCpu = median(times.curlCpu);
-  std::printf("    CPU of the requesting thread, medians: postpics %s, curl %s, ratio %.3f\n", seconds(oursCpu).c_str(),
-              seconds(theirsCpu).c_str(), oursCpu / theirsCpu);
+  std::printf(kCaseFormat, "  CPU of the requesting thread", seconds(median(times.postpics.cpu)).c_str(),
+              seconds(median(times.curl.cpu)).c_str(), formatted("%.3f", cpuRatio).c_str(), target.c_str(),
+              verdict(cpuRatio <= targetRatio));
+  printRunsOf("postpics", times.postpics);
+  printRunsOf("curl", times.curl);
 }
 
-void printCurlFigure(const std::string& name, const std::vector<double>& values) {
-  std::printf(kCaseFormat, ("  " + name).c_str(), "-", seconds(median(values)).c_str(), "-", "(for reading)", "");
-  std::printf("    runs: curl     %s\n", runsOf(values).c_str());
+void printCurlFigure(const std::string& name, const RunTimes& times) {
+  std::printf(kCaseFormat, ("  " + name).c_str(), "-", seconds(median(times.wall)).c_str(), "-", "(for reading)", "");
+  printRunsOf("curl", times);
 }
 
-void printDuration(const std::string& name, const std::vector<double>& values, double targetSeconds) {
+void printRoundTrips(const std::string& name, const RoundTripFigures& figures, double roundTripSeconds,
+                     double targetRoundTrips) {
+  const auto perRequest = [&](const std::vector<double>& wall, int requests) {
+    return roundTripsPerRequest(wall, requests, roundTripSeconds);
+  };
+  const std::vector<double> ours = perRequest(figures.times.postpics.wall, figures.requests);
+  const std::vector<double> oneCall = perRequest(figures.times.curl.wall, figures.requests);
+  const std::vector<double> perAddress = perRequest(figures.curlPerAddress.wall, figures.perAddressRequests);
+  const std::string target = formatted("<= %.2f RT/req.", targetRoundTrips);
+  std::printf(kCaseFormat, (name + " (" + std::to_string(figures.requests) + " req.)").c_str(),
+              formatted("%.3f", median(ours)).c_str(), formatted("%.3f", median(oneCall)).c_str(),
+              formatted("%.3f", median(ours) / median(oneCall)).c_str(), target.c_str(),
+              verdict(median(ours) <= targetRoundTrips));
+  std::printf("    round trips per request: postpics %s\n", runsOf(ours, "%.3f").c_str());
+  std::printf("                             curl one call %s\n", runsOf(oneCall, "%.3f").c_str());
+  std::printf("                             curl a connection per address (%d req.) %s, median %.3f\n",
+              figures.perAddressRequests, runsOf(perAddress, "%.3f").c_str(), median(perAddress));
+  std::printf("    connections opened by one postpics run: %d\n", figures.postpicsConnections);
+  printRunsOf("postpics", figures.times.postpics);
+  printRunsOf("curl", figures.times.curl);
+  printRunsOf("curl/adr", figures.curlPerAddress);
+}
+
+void printDuration(const std::string& name, const std::vector<double>& values, double targetSeconds, bool strict) {
   const double ours = median(values);
-  const std::string target = "< " + seconds(targetSeconds);
-  std::printf(kCaseFormat, name.c_str(), seconds(ours).c_str(), "-", "-", target.c_str(), verdict(ours < targetSeconds));
+  const std::string target = (strict ? "< " : "<= ") + seconds(targetSeconds);
+  std::printf(kCaseFormat, name.c_str(), seconds(ours).c_str(), "-", "-", target.c_str(),
+              verdict(strict ? ours < targetSeconds : ours <= targetSeconds));
   std::printf("    runs: postpics %s\n", runsOf(values).c_str());
+}
+
+void printEventLoopGaps(const std::string& name, const std::vector<EventLoopGap>& gaps, double targetSeconds) {
+  std::vector<double> largest;
+  for (const EventLoopGap& gap : gaps) largest.push_back(gap.largestSeconds);
+  printDuration(name, largest, targetSeconds);
+  for (const EventLoopGap& gap : gaps) {
+    std::printf("    %.1f ms without a turn (on the CPU %.1f ms, waiting for one %.1f ms), ending %.3f s into the "
+                "command of %.3f s; %d turns\n",
+                gap.largestSeconds * 1e3, gap.cpuSecondsOfLargest * 1e3, gap.waitSecondsOfLargest * 1e3, gap.atSeconds,
+                gap.commandSeconds, gap.turns);
+  }
 }
 
 void printPeakMemory(const std::string& name, long peakKilobytes, long beforeKilobytes, double targetMegabytes) {
   const double megabytes = peakKilobytes * 1024.0 / 1e6;
-  char peak[32];
-  char target[32];
-  std::snprintf(peak, sizeof peak, "%.1f MB", megabytes);
-  std::snprintf(target, sizeof target, "< %.0f MB", targetMegabytes);
-  std::printf(kCaseFormat, name.c_str(), peak, "-", "-", target, verdict(megabytes < targetMegabytes));
+  const std::string target = formatted("< %.0f MB", targetMegabytes);
+  std::printf(kCaseFormat, name.c_str(), formatted("%.1f MB", megabytes).c_str(), "-", "-", target.c_str(),
+              verdict(megabytes < targetMegabytes));
   std::printf("    VmHWM of the listing process: %ld kB before listing, %ld kB at its peak\n", beforeKilobytes,
               peakKilobytes);
 }

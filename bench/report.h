@@ -1,23 +1,37 @@
 #pragma once
-// The lines the end-to-end benchmark prints: per case the runs, their median and the target.
+// The lines the end-to-end benchmark prints: per case the runs, their medians and spread, the CPU
+// time of the requesting thread beside the wall time, and the target.
 
 #include <string>
 #include <vector>
 
+#include "bench/event_loop_turns.h"
+#include "bench/long_link_case.h"
 #include "bench/run_timing.h"
 
 namespace postpics::bench {
 
 void printReportHeader();
 
-// postpics against curl; the target is the most the ratio of the medians may be.
+// postpics against curl; the target is the most the ratio of the medians may be, of the wall
+// times and of the CPU times alike.
 void printComparison(const std::string& name, const CaseTimes& times, double targetRatio);
 
 // A curl figure beside the case above it, for reading that case; no target.
-void printCurlFigure(const std::string& name, const std::vector<double>& seconds);
+void printCurlFigure(const std::string& name, const RunTimes& times);
 
-// postpics alone; the target is the most the median may be, in seconds.
-void printDuration(const std::string& name, const std::vector<double>& seconds, double targetSeconds);
+// Round trips per request over the long link (wall time over requests times the round trip) of
+// postpics and of curl; the target is the most postpics's median may need.
+void printRoundTrips(const std::string& name, const RoundTripFigures& figures, double roundTripSeconds,
+                     double targetRoundTrips);
+
+// postpics alone; the target is the most the median may be, in seconds (or less, when strict).
+void printDuration(const std::string& name, const std::vector<double>& seconds, double targetSeconds,
+                   bool strict = false);
+
+// The largest gap between two event-loop turns of each run; the target is the most their median
+// may be, in seconds.
+void printEventLoopGaps(const std::string& name, const std::vector<EventLoopGap>& gaps, double targetSeconds);
 
 // A peak resident memory; the target is the most it may be, in megabytes (10^6 bytes).
 void printPeakMemory(const std::string& name, long peakKilobytes, long beforeKilobytes, double targetMegabytes);

@@ -1,21 +1,18 @@
 #include "bench/run_timing.h"
 
-#include <sys/resource.h>
+#include <time.h>
+
+#include <exception>
+#include <thread>
 
 namespace postpics::bench {
 namespace {
 
+// Nanosecond-exact, where the scheduler's tick accounting of getrusage would blur short runs.
 double threadCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_THREAD, &usage);
-  const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-void record(const TimedSide& side, std::vector<double>& wall, std::vector<double>& cpu) {
-  const RunTime time = timedRun(side);
-  wall.push_back(time.wallSeconds);
-  cpu.push_back(time.cpuSeconds);
+  timespec time{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
 }
 
 }  // namespace
@@ -32,12 +29,32 @@ RunTime timedRun(const TimedSide& side) {
   return time;
 }
 
+RunTime timedRunFromCold(const TimedSide& side) {
+  RunTime time;
+  std::exception_ptr failure;
+  std::thread([&] {
+    try {
+      time = timedRun(side);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }).join();
+  if (failure) std::rethrow_exception(failure);
+  return time;
+}
+
+RunTimes timeRuns(int runs, const TimedSide& side) {
+  RunTimes times;
+  for (int run = 0; run < runs; ++run) times.add(timedRunFromCold(side));
+  return times;
+}
+
 CaseTimes timeBothSides(int runs, const TimedSide& postpics, const TimedSide& curl) {
   CaseTimes times;
   for (int run = 0; run < runs; ++run) {
-    if (run % 2 == 0) record(postpics, times.postpics, times.postpicsCpu);
-    record(curl, times.curl, times.curlCpu);
-    if (run % 2 == 1) record(postpics, times.postpics, times.postpicsCpu);
+    if (run % 2 == 0) times.postpics.add(timedRunFromCold(postpics));
+    times.curl.add(timedRunFromCold(curl));
+    if (run % 2 == 1) times.postpics.add(timedRunFromCold(postpics));
   }
   return times;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Wall-clock timing of whole runs and the median that the report gives of them.
+// Wall-clock and CPU timing of whole runs, and the median that the report gives of them.
 
 #include <algorithm>
 #include <chrono>
@@ -32,20 +32,36 @@ struct RunTime {
   double cpuSeconds = 0;
 };
 
-// One run of a side, checked afterwards.
+// The runs of one side, in the order they were taken.
+struct RunTimes {
+  std::vector<double> wall;
+  std::vector<double> cpu;
+  void add(const RunTime& time) {
+    wall.push_back(time.wallSeconds);
+    cpu.push_back(time.cpuSeconds);
+  }
+};
+
+// One run of a side on the calling thread (the window's, for a side that works on it), checked
+// afterwards.
 RunTime timedRun(const TimedSide& side);
 inline double secondsOf(const TimedSide& side) { return timedRun(side).wallSeconds; }
 
+// The same on a thread of its own, which ends with the run. The program keeps connections per
+// thread, so every run starts as the first command after a long pause would: with no connection
+// left from the run before, as curl's one call starts too. Exceptions come through to the caller.
+RunTime timedRunFromCold(const TimedSide& side);
+// runs runs of one side alone, each from cold, for a figure beside a comparison.
+RunTimes timeRuns(int runs, const TimedSide& side);
+
 // The times of one case: postpics, and plain curl doing the same requests.
 struct CaseTimes {
-  std::vector<double> postpics;
-  std::vector<double> curl;
-  std::vector<double> postpicsCpu;
-  std::vector<double> curlCpu;
+  RunTimes postpics;
+  RunTimes curl;
 };
 
-// Runs both sides runs times, taking turns at going first, so a machine that gets busier or
-// quieter during the case weighs on both alike.
+// Runs both sides runs times, each run from cold, taking turns at going first, so a machine that
+// gets busier or quieter during the case weighs on both alike.
 CaseTimes timeBothSides(int runs, const TimedSide& postpics, const TimedSide& curl);
 
 }  // namespace postpics::bench

@@ -79,7 +79,7 @@ void urlDecodeOfAlbumAnswer(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * answer.size()));
 }
 
-void currentTimeMillisWithItsOwnEngine(benchmark::State& state) {
+void currentTimeMillisOfAnAlbumRequest(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(currentTimeMillis());
 }
 
@@ -93,7 +93,7 @@ BENCHMARK(memmemOnPostPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(allTextBetweenOnPostPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(utf8ToGbkOfPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(urlDecodeOfAlbumAnswer)->Unit(benchmark::kMicrosecond);
-BENCHMARK(currentTimeMillisWithItsOwnEngine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(currentTimeMillisOfAnAlbumRequest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(unescapeTextOfForumName)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

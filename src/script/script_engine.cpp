@@ -2,6 +2,7 @@
 
 #include <duktape.h>
 
+#include "script/engine_creation_failure.h"
 #include "script/engine_errors.h"
 #include "script/engine_values.h"
 #include "text/numbers.h"
@@ -166,8 +167,13 @@ void ScriptEngine::recordError() {
 }
 
 Text currentTimeMillis() {
-  ScriptEngine engine;
-  return engine.eval("new Date().getTime()");
+  if (engineCreationFailureRequested()) return Text();
+  return timeMillisAt(std::chrono::system_clock::now());
+}
+
+Text timeMillisAt(std::chrono::system_clock::time_point moment) {
+  const auto sinceEpoch = std::chrono::floor<std::chrono::milliseconds>(moment.time_since_epoch());
+  return toText(static_cast<std::int64_t>(sinceEpoch.count()));
 }
 
 }  // namespace postpics

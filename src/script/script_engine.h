@@ -3,6 +3,7 @@
 // Every call that fails answers with the empty value of its result and fills the error record.
 
 #include <array>
+#include <chrono>
 #include <variant>
 
 #include "script/duktape_heap.h"
@@ -65,8 +66,12 @@ class ScriptEngine {
   ScriptError lastError_;
 };
 
-// Milliseconds since 1970-01-01 00:00 UTC as decimal digits, from a script engine made for the
-// purpose; empty Text when no engine can be created.
+// Milliseconds since 1970-01-01 00:00 UTC as decimal digits, what JScript's new Date().getTime()
+// answers. Read from the clock itself: an engine built and dropped for it cost more than the album
+// request the stamp goes into. Empty Text where no script engine can be created, as when one was.
 Text currentTimeMillis();
+
+// The same digits for a given moment: whole milliseconds, the fraction dropped, as a Date keeps it.
+Text timeMillisAt(std::chrono::system_clock::time_point moment);
 
 }  // namespace postpics

@@ -17,6 +17,21 @@ bool matchesAt(std::string_view haystack, std::size_t pos, std::string_view need
   return true;
 }
 
+// The first place from `from` on that holds one or the other byte; kNotFound when none does.
+// Each is found by memchr, stretch by stretch, so neither is looked for far past the other:
+// string_view::find_first_of would test every byte against both, one byte at a time.
+std::size_t findEitherByte(std::string_view haystack, char one, char other, std::size_t from) {
+  constexpr std::size_t kStretch = 4096;
+  for (std::size_t start = from; start < haystack.size(); start += kStretch) {
+    const std::string_view stretch = haystack.substr(start, kStretch);
+    const std::size_t oneAt = std::min(stretch.find(one), stretch.size());
+    const std::size_t otherAt = stretch.substr(0, oneAt).find(other);
+    if (otherAt != std::string_view::npos) return start + otherAt;
+    if (oneAt < stretch.size()) return start + oneAt;
+  }
+  return kNotFound;
+}
+
 // Candidate byte positions where a match may begin, found without walking characters.
 std::size_t nextCandidate(std::string_view haystack, std::string_view needle, std::size_t from, bool ignoreCase) {
   if (!ignoreCase) {
@@ -27,10 +42,8 @@ std::size_t nextCandidate(std::string_view haystack, std::string_view needle, st
   }
   const char lower = foldAsciiCase(needle.front());
   const char upper = (lower >= 'a' && lower <= 'z') ? static_cast<char>(lower - 'a' + 'A') : lower;
-  const char bothCases[] = {lower, upper};
-  const std::string_view firstBytes(bothCases, 2);
-  for (std::size_t pos = haystack.find_first_of(firstBytes, from); pos != kNotFound;
-       pos = haystack.find_first_of(firstBytes, pos + 1)) {
+  for (std::size_t pos = findEitherByte(haystack, lower, upper, from); pos != kNotFound;
+       pos = findEitherByte(haystack, lower, upper, pos + 1)) {
     if (matchesAt(haystack, pos, needle, true)) return pos;
   }
   return kNotFound;

@@ -36,6 +36,44 @@ TEST(ScriptCurrentTime, IsEmptyWhenNoEngineCanBeCreated) {
   EXPECT_EQ(currentTimeMillis(), "");
 }
 
+TEST(ScriptCurrentTime, LiesBetweenTwoReadingsOfTheEnginesOwnDate) {
+  ScriptEngine engine;
+  const Text before = engine.eval("new Date().getTime()");
+  const Text millis = currentTimeMillis();
+  const Text after = engine.eval("new Date().getTime()");
+  ASSERT_EQ(before.size(), 13u) << before;
+  ASSERT_EQ(after.size(), 13u) << after;
+  EXPECT_GE(std::stoll(millis), std::stoll(before));
+  EXPECT_LE(std::stoll(millis), std::stoll(after));
+}
+
+// A moment, the script that makes the same moment a Date, and the digits both must give.
+TEST(ScriptCurrentTime, GivesAMomentsDigitsAsTheEnginesDateDoes) {
+  using namespace std::chrono;
+  struct Case {
+    const char* name;
+    system_clock::time_point moment;
+    const char* sameDate;
+    Text expected;
+  };
+  const Case cases[] = {
+      {"the epoch", sys_days{1970y / 1 / 1}, "new Date(Date.UTC(1970, 0, 1))", "0"},
+      {"a fraction of a millisecond is dropped", sys_days{1970y / 1 / 1} + microseconds(1999),
+       "new Date(Date.UTC(1970, 0, 1, 0, 0, 0, 1))", "1"},
+      {"the first moment of thirteen digits", sys_days{2001y / 9 / 9} + 1h + 46min + 40s,
+       "new Date(Date.UTC(2001, 8, 9, 1, 46, 40))", "1000000000000"},
+      {"a day of this decade", sys_days{2026y / 12 / 12} + 13h + 36min + 5s + 250ms,
+       "new Date(Date.UTC(2026, 11, 12, 13, 36, 5, 250))", "1797082565250"},
+      {"near the end of what the system clock holds", sys_days{2262y / 1 / 1},
+       "new Date(Date.UTC(2262, 0, 1))", "9214646400000"},
+  };
+  ScriptEngine engine;
+  for (const Case& c : cases) {
+    EXPECT_EQ(timeMillisAt(c.moment), c.expected) << c.name;
+    EXPECT_EQ(engine.eval(Text(c.sameDate) + ".getTime()"), c.expected) << c.name;
+  }
+}
+
 class ScriptEngineTest : public testing::Test {
  protected:
   ScriptEngine engine;

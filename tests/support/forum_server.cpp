@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -54,6 +55,14 @@ int listenOnLoopback(int port) {
   return fd;
 }
 
+// As web servers do on connections they keep: each write of a reply goes out at once. With
+// Nagle's rule the body would wait for the client to acknowledge the header block written before
+// it, which a client delays by up to 40 ms, on every request of a kept connection.
+void sendEachWriteAtOnce(int fd) {
+  const int on = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
 int boundPort(int fd) {
   sockaddr_in address{};
   socklen_t length = sizeof address;
@@ -91,6 +100,7 @@ struct ForumServer::Impl {
       if (poll(watched, 2, -1) < 0 && errno != EINTR) return;
       const int fd = accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
       if (fd < 0) continue;
+      sendEachWriteAtOnce(fd);
       ++connectionCount;
       joinFinishedConnections();
       Connection& connection = connections.emplace_back();

@@ -42,6 +42,10 @@ TEST(TextSearch, FindTextFollowsCharactersAndStartRules) {
       {"exact search keeps case", "xAB", "ab", 1, false, -1},
       {"ignoring case leaves GBK bytes alone", "\xE1\xA1", "\xC1\xA1", 1, true, -1},
       {"ignoring case still skips trail bytes", "\x81\x61" "A", "a", 1, true, 3},
+      {"ignoring case finds the lower case before the upper", "xaBAb", "AB", 1, true, 2},
+      {"ignoring case looks past many near misses of one case", "aaaaaAb", "ab", 1, true, 6},
+      {"ignoring case past near misses of both cases", "aAaAaB", "ab", 1, true, 5},
+      {"ignoring case with a first byte that has no case", "x%e%E", "%E", 1, true, 2},
   };
   for (const FindCase& c : cases) {
     EXPECT_EQ(findText(c.haystack, c.needle, c.start, c.ignoreCase), c.expected) << c.name;
