@@ -10,7 +10,7 @@
 
 #include "bench/driven_window.h"
 #include "bench/extra_trust.h"
-#include "bench/peak_memory.h"
+#include "bench/child_process.h"
 #include "bench/saved_pictures.h"
 #include "support/forum_pictures.h"
 

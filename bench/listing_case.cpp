@@ -6,6 +6,7 @@
 
 #include "analysis/album_listing.h"
 #include "app/memory_window.h"
+#include "bench/child_process.h"
 #include "bench/curl_baseline.h"
 #include "bench/extra_trust.h"
 #include "bench/peak_memory.h"

@@ -8,7 +8,7 @@
 
 #include "bench/driven_window.h"
 #include "bench/extra_trust.h"
-#include "bench/peak_memory.h"
+#include "bench/child_process.h"
 #include "support/forum_pictures.h"
 
 namespace postpics::bench {
