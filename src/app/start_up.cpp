@@ -7,12 +7,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "app/desktop_seam.h"
 #include "app/main_window.h"
 #include "app/picture_home.h"
 #include "app/post_context.h"
 #include "config/build_config.h"
+#include "web/tls_trust.h"
+#include "web/transfer_settings.h"
 
 namespace postpics {
 namespace {
@@ -56,6 +59,10 @@ int startUp(int argc, char** argv) {
   // The context exists before the release is registered, so it is still there when it runs.
   programPostContext();
   std::atexit(releaseProgramPostContext);
+
+  // Off the window's thread: the certificates are read while the window and its usage message come
+  // up, not in the middle of the first analysis, which would freeze the window that long.
+  const std::jthread trustLoader([] { loadTrustAhead(transferSettings().extraCaFile); });
 
   QtDesktop desktop;
   MainWindow window(config::kForumHost, home, programPostContext(), desktop);

@@ -52,6 +52,10 @@ CURLcode useSharedStore(CURL*, void* sslContext, void* store) {
 
 }  // namespace
 
+void loadTrustAhead(const std::string& caFile) {
+  sharedStore(caFile);
+}
+
 bool trustSystemStoreAndCaFile(CURL* handle, const std::string& caFile) {
   X509_STORE* store = sharedStore(caFile);
   if (store == nullptr) return false;

@@ -12,4 +12,8 @@ namespace postpics {
 // the system store alone). False when the store cannot be made or libcurl refuses the set-up.
 bool trustSystemStoreAndCaFile(CURL* handle, const std::string& caFile);
 
+// Reads the system store and caFile now, so the first HTTPS request does not: reading takes tens
+// of milliseconds, which a program can spend on another thread while its window comes up.
+void loadTrustAhead(const std::string& caFile);
+
 }  // namespace postpics
