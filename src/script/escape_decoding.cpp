@@ -84,13 +84,16 @@ auto worked(bool aside, const std::function<void()>& pendingEvents, Work work) {
 
 Text unescapeText(const Text& text, const std::function<void()>& pendingEvents) {
   const bool aside = pendingEvents && text.size() > kLargestTextDecodedInPlace;
-  const auto [preparedText, scriptResult] = worked(aside, pendingEvents, [&text] {
+  // The prepared text, and what the script made of it. Named members rather than a structured
+  // binding: the lambda below captures them, which not every compiler of ours allows for bindings.
+  const auto decoded = worked(aside, pendingEvents, [&text] {
     Text preparedText = prepared(text);
     Text scriptResult = unescapedByScript(preparedText);
     return std::pair(std::move(preparedText), std::move(scriptResult));
   });
+  const Text& scriptResult = decoded.second;
   // Computed in every case, as the script's answer is only known afterwards.
-  const Text manualResult = manualUnescape(preparedText, pendingEvents);
+  const Text manualResult = manualUnescape(decoded.first, pendingEvents);
   return worked(aside, pendingEvents,
                 [&] { return restored(scriptResult.empty() ? manualResult : scriptResult); });
 }
