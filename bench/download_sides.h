@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "actions/file_system.h"
-#include "app/command_context.h"
-#include "app/memory_window.h"
+#include "window/command_context.h"
+#include "window/memory_window.h"
 #include "bench/curl_baseline.h"
 #include "bench/run_timing.h"
 #include "bench/saved_pictures.h"

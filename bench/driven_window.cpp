@@ -5,7 +5,7 @@
 
 #include "app/picture_list_view.h"
 #include "app/qt_text.h"
-#include "app/window_texts.h"
+#include "window/window_texts.h"
 
 namespace postpics::bench {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/main_window.h"
-#include "app/post_context.h"
+#include "window/post_context.h"
 #include "bench/answering_desktop.h"
 
 namespace postpics::bench {

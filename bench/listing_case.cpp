@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "analysis/album_listing.h"
-#include "app/memory_window.h"
+#include "window/memory_window.h"
 #include "bench/child_process.h"
 #include "bench/curl_baseline.h"
 #include "bench/extra_trust.h"

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "analysis/analyse_post.h"
-#include "app/memory_window.h"
+#include "window/memory_window.h"
 #include "bench/download_sides.h"
 
 namespace postpics::bench {

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "actions/picture_list.h"
+#include "window/picture_list.h"
 #include "app/desktop_seam.h"
 #include "app/main_window.h"
 #include "bench/run_timing.h"

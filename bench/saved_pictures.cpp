@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "actions/download_all.h"
-#include "actions/picture_list.h"
+#include "window/picture_list.h"
 #include "bench/whole_file.h"
 #include "support/forum_pictures.h"
 #include "text/codepage.h"

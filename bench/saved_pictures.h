@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/post_context.h"
-#include "app/window_services.h"
+#include "window/post_context.h"
+#include "window/window_services.h"
 #include "support/forum_site.h"
 
 namespace postpics::bench {

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string_view>
 
-#include "actions/picture_list.h"
+#include "window/picture_list.h"
 #include "actions/plain_name.h"
-#include "app/window_while_waiting.h"
+#include "window/window_while_waiting.h"
 #include "text/cuts.h"
 #include "text/numbers.h"
 #include "text/rewrite.h"

@@ -6,12 +6,12 @@
 #include <filesystem>
 
 #include "actions/file_system.h"
-#include "app/command_context.h"
+#include "window/command_context.h"
 
 namespace postpics {
 
 // pictureHome is the folder the picture folder goes into: beside the program, or for an installed
-// copy in the user's pictures folder (app/picture_home.h; start-up makes it the current directory).
+// copy in the user's pictures folder (window/picture_home.h; start-up makes it the current directory).
 void downloadAll(CommandContext& context, FileSystem& fileSystem, const std::filesystem::path& pictureHome);
 
 // number with leading zeros; the count of zeros is |digits of number - totalLength|.

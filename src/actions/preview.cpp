@@ -1,6 +1,6 @@
 #include "actions/preview.h"
 
-#include "actions/picture_list.h"
+#include "window/picture_list.h"
 #include "text/cuts.h"
 #include "text/rewrite.h"
 

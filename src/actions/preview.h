@@ -1,7 +1,7 @@
 #pragma once
 // Hands one listed picture to the browser: its photo page on the forum, or its own address.
 
-#include "app/command_context.h"
+#include "window/command_context.h"
 
 namespace postpics {
 

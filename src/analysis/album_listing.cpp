@@ -3,9 +3,9 @@
 #include <optional>
 #include <unordered_set>
 
-#include "actions/picture_list.h"
+#include "window/picture_list.h"
 #include "analysis/album_page.h"
-#include "app/window_while_waiting.h"
+#include "window/window_while_waiting.h"
 #include "script/script_engine.h"
 #include "text/cuts.h"
 #include "text/markers.h"

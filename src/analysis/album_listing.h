@@ -1,7 +1,7 @@
 #pragma once
 // Pages through the forum's album interface and lists every picture of a thread, one row each.
 
-#include "app/command_context.h"
+#include "window/command_context.h"
 
 namespace postpics {
 

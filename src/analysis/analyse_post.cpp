@@ -1,7 +1,7 @@
 #include "analysis/analyse_post.h"
 
 #include "analysis/album_listing.h"
-#include "app/window_while_waiting.h"
+#include "window/window_while_waiting.h"
 #include "script/escape_decoding.h"
 #include "text/codepage.h"
 #include "text/markers.h"

@@ -2,7 +2,7 @@
 // The Analyse command: reads the post page named in the edit box, fills the post context and the
 // caption, and lists the thread's pictures.
 
-#include "app/command_context.h"
+#include "window/command_context.h"
 #include "web/http_request.h"
 
 namespace postpics {

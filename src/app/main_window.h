@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "actions/file_system.h"
-#include "app/post_context.h"
-#include "app/window_services.h"
+#include "window/post_context.h"
+#include "window/window_services.h"
 
 class QAction;
 class QLineEdit;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "actions/picture_list.h"
+#include "window/picture_list.h"
 #include "app/qt_text.h"
-#include "app/window_texts.h"
+#include "window/window_texts.h"
 
 namespace postpics {
 namespace {

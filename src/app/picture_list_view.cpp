@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
-#include "actions/picture_list.h"
+#include "window/picture_list.h"
 #include "app/fetch_progress_delegate.h"
 #include "app/picture_list_model.h"
 

@@ -11,8 +11,8 @@
 
 #include "app/desktop_seam.h"
 #include "app/main_window.h"
-#include "app/picture_home.h"
-#include "app/post_context.h"
+#include "window/picture_home.h"
+#include "window/post_context.h"
 #include "config/build_config.h"
 #include "web/tls_trust.h"
 #include "web/transfer_settings.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/memory_window.h"
+#include "window/memory_window.h"
 #include "failing_file_system.h"
 #include "scratch_files.h"
 #include "support/forum_server.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/memory_window.h"
+#include "window/memory_window.h"
 
 namespace postpics {
 namespace {

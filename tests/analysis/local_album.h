@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command_context.h"
+#include "window/command_context.h"
 #include "support/forum_server.h"
 #include "watched_window.h"
 

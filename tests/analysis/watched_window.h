@@ -1,7 +1,7 @@
 #pragma once
 // A window for the command tests that notices calls made after the user has closed it.
 
-#include "app/memory_window.h"
+#include "window/memory_window.h"
 
 namespace postpics::testing {
 

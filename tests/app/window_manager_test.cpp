@@ -12,7 +12,7 @@
 
 #include "actions/scratch_files.h"
 #include "app/main_window.h"
-#include "app/post_context.h"
+#include "window/post_context.h"
 #include "qt_printing.h"
 #include "recording_desktop.h"
 #include "x_window_view.h"

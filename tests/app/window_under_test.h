@@ -9,7 +9,7 @@
 
 #include "app/main_window.h"
 #include "app/picture_list_view.h"
-#include "app/post_context.h"
+#include "window/post_context.h"
 #include "recording_desktop.h"
 
 namespace postpics::testing {

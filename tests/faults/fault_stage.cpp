@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "actions/download_all.h"
-#include "actions/picture_list.h"
+#include "window/picture_list.h"
 #include "analysis/analyse_post.h"
 #include "analysis/local_transfers.h"
 #include "support/forum_pages.h"

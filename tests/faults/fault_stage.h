@@ -16,7 +16,7 @@
 #include "actions/file_system.h"
 #include "actions/scratch_files.h"
 #include "analysis/watched_window.h"
-#include "app/post_context.h"
+#include "window/post_context.h"
 #include "disks/tmpfs_mount.h"
 #include "support/forum_site.h"
 #include "web/transfer_settings.h"

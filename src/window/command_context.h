@@ -2,8 +2,8 @@
 // What every command is handed: the window it works on, the program-wide post context and the
 // forum host (a value, so tests point the commands at a local forum).
 
-#include "app/post_context.h"
-#include "app/window_services.h"
+#include "window/post_context.h"
+#include "window/window_services.h"
 #include "text/text_types.h"
 
 namespace postpics {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/window_services.h"
+#include "window/window_services.h"
 
 namespace postpics {
 

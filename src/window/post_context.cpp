@@ -1,4 +1,4 @@
-#include "app/post_context.h"
+#include "window/post_context.h"
 
 namespace postpics {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "actions/scratch_files.h"
-#include "app/picture_home.h"
+#include "window/picture_home.h"
 #include "disks/tmpfs_mount.h"
 
 namespace postpics::testing {

@@ -1,4 +1,4 @@
-#include "app/window_while_waiting.h"
+#include "window/window_while_waiting.h"
 
 namespace postpics {
 

@@ -1,4 +1,4 @@
-#include "app/memory_window.h"
+#include "window/memory_window.h"
 
 namespace postpics {
 

@@ -2,7 +2,7 @@
 // What the commands hand a transfer so the window lives through it: the window system's own
 // events keep flowing, and closing the window ends the transfer at once.
 
-#include "app/window_services.h"
+#include "window/window_services.h"
 #include "web/transfer_watch.h"
 
 namespace postpics {

@@ -1,4 +1,4 @@
-#include "app/picture_home.h"
+#include "window/picture_home.h"
 
 #include <stdlib.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "app/show_usage.h"
+#include "window/show_usage.h"
 
 namespace postpics {
 namespace {

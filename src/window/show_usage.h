@@ -1,7 +1,7 @@
 #pragma once
 // The usage message shown once the main window exists, at every start.
 
-#include "app/window_services.h"
+#include "window/window_services.h"
 
 namespace postpics {
 
