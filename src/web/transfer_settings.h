@@ -2,9 +2,26 @@
 // The limits and trust every transfer runs with. Fixed for the program; tests shorten the
 // time-outs and trust their own test CA through the one setter below.
 
+#include <chrono>
 #include <string>
 
 namespace postpics {
+
+// How a request that met a passing fault (a reset, a cut answer, a 503 …) is tried again.
+struct RetryPolicy {
+  // Four tries in all: enough to ride out a restarting server or a dropped Wi-Fi, few enough that
+  // a forum that is really down is reported within seconds.
+  int maxTries = 4;
+  // The wait before the second try; each later wait is waitGrowth times the one before (1, 2, 4 s).
+  std::chrono::milliseconds firstWait{1000};
+  double waitGrowth = 2.0;
+  // Each wait is drawn at random within this fraction either side of its value, so that many
+  // clients cut off together do not all come back in the same instant.
+  double waitSpread = 0.2;
+  // A server's own Retry-After is honoured up to this; one that asks for longer is taken as
+  // "not now" and the request fails at once rather than leave the window waiting for minutes.
+  std::chrono::seconds longestRetryAfter{30};
+};
 
 struct TransferSettings {
   long connectTimeoutSeconds = 60;  // a host that does not answer is given up after this
@@ -20,6 +37,7 @@ struct TransferSettings {
   // vanished): it is sent again once, over a new connection. Generous, since a slow server may
   // well think this long; a resent GET costs nothing but the wait.
   long keptConnectionAnswerSeconds = 10;
+  RetryPolicy retry;
 };
 
 // Starts as the defaults above, with extraCaFile from the build's TRUSTED_CA_FILE.

@@ -11,6 +11,9 @@ namespace postpics {
 struct TransferProgress {
   std::int64_t received = 0;   // body bytes of the final answer so far
   std::int64_t expected = -1;  // its announced length; -1 while unknown or not announced
+  // True while the request waits before its next try after a passing fault; received and
+  // expected then tell how far the body had come.
+  bool waitingToRetry = false;
 };
 
 // Called again and again through the whole transfer (name lookup, connect, TLS, waiting for the
@@ -21,5 +24,9 @@ using WhileWaiting = std::function<bool(const TransferProgress&)>;
 // Takes each piece of the final answer's body in order. Returning false (a write that failed)
 // ends the transfer at once; it then counts as failed.
 using BodySink = std::function<bool(std::string_view)>;
+
+// Throws away every piece the sink has taken, so the body can start over: a server that ignores
+// the request for the rest of a cut body answers with all of it. False when that cannot be done.
+using BodyRestart = std::function<bool()>;
 
 }  // namespace postpics
