@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <system_error>
+
 #include "actions/download_all.h"
 #include "actions/preview.h"
 #include "analysis/analyse_post.h"
@@ -151,6 +153,11 @@ void MainWindow::analyse() {
 }
 
 void MainWindow::downloadAllPictures() {
+  // The picture home is made by the first download that needs it, never by merely starting: a
+  // user who only looks at a post finds no new folder. Whatever cannot be made shows up as
+  // download all's folder message.
+  std::error_code unmade;
+  std::filesystem::create_directories(pictureHome_, unmade);
   CommandContext context = commandContext();
   downloadAll(context, fileSystem_, pictureHome_);
 }

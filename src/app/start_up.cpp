@@ -13,6 +13,7 @@
 #include "app/main_window.h"
 #include "window/picture_home.h"
 #include "window/post_context.h"
+#include "window/window_texts.h"
 #include "config/build_config.h"
 #include "web/tls_trust.h"
 #include "web/transfer_settings.h"
@@ -34,17 +35,19 @@ std::filesystem::path localPath(const QString& path) {
   return QFile::encodeName(path).toStdString();
 }
 
-// Every picture folder of this run goes into the folder chosen here, and relative paths resolve
-// there too. An installed copy's folder under the user's pictures folder is made if missing.
-std::filesystem::path enterPictureHome() {
-  const std::filesystem::path home =
-      pictureHome(localPath(QCoreApplication::applicationDirPath()), config::kInstalledBinDirectory,
-                  localPath(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)), takesNewFolders);
-  // Neither step reports: a folder that cannot be made shows up as download all's folder message.
+// Decided once: every picture folder of this run goes into the folder chosen here. Nothing is
+// made yet; the first download all makes what it needs. Relative paths resolve beside the
+// program, as it was always meant to be started from there.
+PictureHome findPictureHome() {
+  const std::filesystem::path programDirectory = localPath(QCoreApplication::applicationDirPath());
   std::error_code unchanged;
-  std::filesystem::create_directories(home, unchanged);
-  std::filesystem::current_path(home, unchanged);
-  return home;
+  std::filesystem::current_path(programDirectory, unchanged);
+  const char* home = std::getenv("HOME");
+  return pictureHome(
+      programDirectory, isInstalled(programDirectory, config::kApplicationId),
+      picturesFolder(localPath(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)).string(),
+                     home == nullptr ? "" : home),
+      takesNewFolders);
 }
 
 }  // namespace
@@ -54,7 +57,7 @@ int startUp(int argc, char** argv) {
   // Ties the window to the installed launcher and its icon (the Wayland app id, KDE on X11).
   QGuiApplication::setDesktopFileName(QString::fromUtf8(config::kApplicationId));
 
-  const std::filesystem::path home = enterPictureHome();
+  const PictureHome home = findPictureHome();
 
   // The context exists before the release is registered, so it is still there when it runs.
   programPostContext();
@@ -65,8 +68,9 @@ int startUp(int argc, char** argv) {
   const std::jthread trustLoader([] { loadTrustAhead(transferSettings().extraCaFile); });
 
   QtDesktop desktop;
-  MainWindow window(config::kForumHost, home, programPostContext(), desktop);
+  MainWindow window(config::kForumHost, home.folder, programPostContext(), desktop);
   window.start();
+  if (home.besideTheProgramForWantOfAPicturesFolder) window.messageBox(kNoPicturesFolderText, MessageIcon::Information);
   return QApplication::exec();
 }
 

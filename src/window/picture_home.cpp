@@ -7,24 +7,28 @@
 #include <system_error>
 
 namespace postpics {
-namespace {
 
-// The same folder however it is spelled: through links, with "..", with a trailing slash. A
-// folder that does not exist is nobody's.
-bool sameFolder(const std::filesystem::path& a, const std::filesystem::path& b) {
+bool isInstalled(const std::filesystem::path& programDirectory, std::string_view applicationId) {
+  const std::filesystem::path launcher =
+      programDirectory / ".." / "share" / "applications" / (std::string(applicationId) + ".desktop");
   std::error_code missing;
-  return std::filesystem::equivalent(a, b, missing);
+  return std::filesystem::is_regular_file(launcher, missing);
 }
 
-}  // namespace
+std::optional<std::filesystem::path> picturesFolder(std::string_view desktopAnswer, std::string_view home) {
+  const std::filesystem::path homeFolder(home);
+  if (!homeFolder.is_absolute()) return std::nullopt;
+  const std::filesystem::path answered(desktopAnswer);
+  if (answered.is_absolute()) return answered.lexically_normal();
+  return (homeFolder / kDefaultPicturesFolder).lexically_normal();
+}
 
-std::filesystem::path pictureHome(const std::filesystem::path& programDirectory,
-                                  const std::filesystem::path& installedBinDirectory,
-                                  const std::filesystem::path& picturesDirectory, const FolderProbe& takesNewFolders) {
-  if (!sameFolder(programDirectory, installedBinDirectory) && takesNewFolders(programDirectory)) {
-    return programDirectory;
-  }
-  return picturesDirectory / kPicturesSubfolder;
+PictureHome pictureHome(const std::filesystem::path& programDirectory, bool installed,
+                        const std::optional<std::filesystem::path>& picturesFolder,
+                        const FolderProbe& takesNewFolders) {
+  if (!installed && takesNewFolders(programDirectory)) return {programDirectory};
+  if (picturesFolder) return {*picturesFolder / kPicturesSubfolder};
+  return {programDirectory, true};
 }
 
 bool takesNewFolders(const std::filesystem::path& folder) {

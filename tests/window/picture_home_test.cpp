@@ -1,8 +1,10 @@
 // Where a run's pictures go: beside the program for a copy in a folder of its own; into the
-// user's pictures folder for the installed copy and for a copy whose folder takes no new folders.
+// user's pictures folder for the installed copy, told apart by the launcher in its prefix, and for
+// a copy whose folder takes no new folders; never a relative folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,54 +18,116 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A disk laid out like a system: an install prefix, a user's home with its own bin folder and
-// pictures folder, the build tree and a folder a user copied the program into.
+constexpr const char* kAppId = "org.example.Pictures";
+
+// A disk laid out like a system: prefixes with and without the launcher, a user's home with its
+// own bin folder, the build tree and a folder a user copied the program into.
 class PictureHomeTest : public ::testing::Test {
  protected:
   PictureHomeTest() {
-    for (const fs::path& folder : {installedBin(), root() / "usr/local/share", root() / "home/.local/bin",
-                                   root() / "build/src/app", root() / "home/tools/postpics", pictures()}) {
+    for (const fs::path& folder :
+         {root() / "usr/bin", root() / "usr/share/applications", root() / "home/.local/bin",
+          root() / "home/.local/share/applications", root() / "opt/other/bin", root() / "opt/other/share/applications",
+          root() / "build/src/app", root() / "home/tools/postpics", pictures()}) {
       fs::create_directories(folder);
     }
+    for (const char* prefix : {"usr", "home/.local"}) {
+      fixtures::writeFile(root() / prefix / "share/applications" / (std::string(kAppId) + ".desktop"), "[Desktop Entry]");
+    }
+    // Another program's launcher says nothing about this one.
+    fixtures::writeFile(root() / "opt/other/share/applications/org.example.Other.desktop", "[Desktop Entry]");
+    // A folder of the launcher's name is no launcher.
+    fs::create_directories(root() / "build/src/share/applications" / (std::string(kAppId) + ".desktop"));
     // As /bin leads to /usr/bin on current systems.
-    fs::create_directory_symlink(installedBin(), root() / "bin");
+    fs::create_directory_symlink(root() / "usr/bin", root() / "bin");
   }
 
   fs::path root() const { return scratch.path(); }
-  fs::path installedBin() const { return root() / "usr/local/bin"; }
   fs::path pictures() const { return root() / "home/Pictures"; }
-  fs::path picturesHome() const { return pictures() / "postpics"; }
 
   fixtures::ScratchDirectory scratch;
 };
 
-TEST_F(PictureHomeTest, BesideTheProgramUnlessInstalledOrItsFolderRefusesNewFolders) {
+TEST_F(PictureHomeTest, InstalledWhenItsPrefixHoldsItsLauncher) {
   struct Case {
     const char* where;
     fs::path programDirectory;
-    bool folderTakesNewFolders;
-    bool savesBesideTheProgram;
+    bool installed;
   };
   const Case cases[] = {
-      {"where it was built", root() / "build/src/app", true, true},
-      {"a folder the user copied it into", root() / "home/tools/postpics", true, true},
-      {"a bin folder other than the installed one", root() / "home/.local/bin", true, true},
-      {"the installed bin folder", installedBin(), true, false},
-      {"the installed bin folder with a trailing slash", installedBin() / "", true, false},
-      {"the installed bin folder by way of ..", root() / "usr/local/share/../bin", true, false},
-      {"the installed bin folder through a link", root() / "bin", true, false},
-      {"where it was built, on a disk that refuses new folders", root() / "build/src/app", false, false},
-      {"the installed bin folder, refusing new folders too", installedBin(), false, false},
+      {"the system's bin folder", root() / "usr/bin", true},
+      {"a user's own prefix", root() / "home/.local/bin", true},
+      {"the system's bin folder through a link", root() / "bin", true},
+      {"with a trailing slash", root() / "usr/bin" / "", true},
+      {"where it was built", root() / "build/src/app", false},
+      {"a prefix with another program's launcher", root() / "opt/other/bin", false},
+      {"a folder the user copied it into", root() / "home/tools/postpics", false},
+      {"a folder that does not exist", root() / "nowhere/bin", false},
   };
+  for (const Case& c : cases) EXPECT_EQ(isInstalled(c.programDirectory, kAppId), c.installed) << c.where;
+  EXPECT_FALSE(isInstalled(root() / "usr/bin", "org.example.Other")) << "another id";
+}
+
+TEST(PicturesFolderTest, TheDesktopsAbsoluteAnswerElsePicturesInAnAbsoluteHome) {
+  struct Case {
+    const char* what;
+    const char* desktopAnswer;
+    const char* home;
+    std::optional<fs::path> folder;
+  };
+  const Case cases[] = {
+      {"the desktop's answer", "/home/li/图片", "/home/li", fs::path("/home/li/图片")},
+      {"an answer outside the home", "/data/pictures", "/home/li", fs::path("/data/pictures")},
+      {"an answer spelled untidily", "/home/li//图片/./", "/home/li", fs::path("/home/li/图片/")},
+      {"no answer", "", "/home/li", fs::path("/home/li/Pictures")},
+      {"a relative answer", "pictures", "/home/li", fs::path("/home/li/Pictures")},
+      {"an empty answer in quotes, as Qt reads XDG_PICTURES_DIR=\"\"", "\"\"", "/home/li",
+       fs::path("/home/li/Pictures")},
+      {"a home with a trailing slash", "", "/home/li/", fs::path("/home/li/Pictures")},
+      {"no home: the answer was made up", "//Pictures", "", std::nullopt},
+      {"a relative home", "li/Pictures", "li", std::nullopt},
+      {"a relative home with an absolute answer", "/home/li/Pictures", "li", std::nullopt},
+      {"neither", "", "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<fs::path> folder = picturesFolder(c.desktopAnswer, c.home);
+    EXPECT_EQ(folder, c.folder) << c.what;
+    if (folder) {
+      EXPECT_TRUE(folder->is_absolute()) << c.what;
+    }
+  }
+}
+
+TEST_F(PictureHomeTest, BesideTheProgramUnlessInstalledOrItsFolderRefusesNewFolders) {
+  struct Case {
+    const char* where;
+    bool installed;
+    bool folderTakesNewFolders;
+    bool picturesFolderKnown;
+    bool savesBesideTheProgram;
+    bool userTold;
+  };
+  const Case cases[] = {
+      {"a copy in a folder of its own", false, true, true, true, false},
+      {"a copy in a folder of its own, no pictures folder", false, true, false, true, false},
+      {"installed", true, true, true, false, false},
+      {"installed, on a read-only disk", true, false, true, false, false},
+      {"installed, no pictures folder", true, true, false, true, true},
+      {"a copy on a disk that refuses new folders", false, false, true, false, false},
+      {"a copy on a disk that refuses new folders, no pictures folder", false, false, false, true, true},
+  };
+  const fs::path program = root() / "home/tools/postpics";
   for (const Case& c : cases) {
     std::vector<fs::path> probed;
     const FolderProbe probe = [&](const fs::path& folder) {
       probed.push_back(folder);
       return c.folderTakesNewFolders;
     };
-    const fs::path home = pictureHome(c.programDirectory, installedBin(), pictures(), probe);
-    EXPECT_EQ(home, c.savesBesideTheProgram ? c.programDirectory : picturesHome()) << c.where;
-    for (const fs::path& folder : probed) EXPECT_EQ(folder, c.programDirectory) << c.where << ": probed elsewhere";
+    const std::optional<fs::path> known = c.picturesFolderKnown ? std::optional(pictures()) : std::nullopt;
+    const PictureHome home = pictureHome(program, c.installed, known, probe);
+    EXPECT_EQ(home.folder, c.savesBesideTheProgram ? program : pictures() / "postpics") << c.where;
+    EXPECT_EQ(home.besideTheProgramForWantOfAPicturesFolder, c.userTold) << c.where;
+    for (const fs::path& folder : probed) EXPECT_EQ(folder, program) << c.where << ": probed elsewhere";
   }
 }
 
@@ -82,11 +146,11 @@ TEST_F(PictureHomeTest, AProgramOnAReadOnlyDiskSavesIntoThePicturesFolder) {
   fixtures::TmpfsMount disk(program, 1 << 20);
   if (!disk.mounted()) GTEST_SKIP() << "no read-only disk to try: " << disk.whyNotMounted();
   ASSERT_TRUE(takesNewFolders(program)) << "the disk refuses before it is read-only";
-  ASSERT_EQ(pictureHome(program, installedBin(), pictures(), takesNewFolders), program);
+  ASSERT_EQ(pictureHome(program, false, pictures(), takesNewFolders).folder, program);
 
   ASSERT_TRUE(disk.makeReadOnly());
   EXPECT_FALSE(takesNewFolders(program));
-  EXPECT_EQ(pictureHome(program, installedBin(), pictures(), takesNewFolders), picturesHome());
+  EXPECT_EQ(pictureHome(program, false, pictures(), takesNewFolders).folder, pictures() / "postpics");
 }
 
 }  // namespace
