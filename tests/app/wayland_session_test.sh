@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The real program on a Wayland desktop: a headless weston of its own, on a socket of its own.
+#   wayland_session_test.sh <program> <close_x_window> native
+#       with Qt's Wayland platform (qt6-wayland) the program is a Wayland client: the protocol
+#       trace shows its window and the usage message as toplevels with their titles and the
+#       launcher's app id, its window gets drawn, and the program keeps running. Headless weston
+#       has no seat, so nothing can ask a Wayland window to close: the test ends the program.
+#   wayland_session_test.sh <program> <close_x_window> xwayland <xcb platform plugin>
+#       without the Wayland platform (a copy of the program whose Qt finds only xcb) it runs on
+#       the compositor's XWayland: its window and the usage message show there, the message is
+#       closed, then the window is closed as a window manager closes it, and the program ends
+#       with status 0.
+# Ends weston and the program however it goes.
+set -euo pipefail
+program=$1
+close_x_window=$2
+path=$3
+
+scratch=$(mktemp -d /tmp/postpics-wayland-XXXXXX)
+weston_pid=
+program_pid=
+finish() {
+  for pid in $program_pid $weston_pid; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$scratch"
+}
+trap finish EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  for log in "$scratch"/*.log; do
+    echo "--- $(basename "$log")" >&2
+    tail -n 40 "$log" >&2
+  done
+  exit 1
+}
+
+# Waits up to twenty seconds for a check to pass.
+wait_for() {
+  for _ in $(seq 1 200); do
+    if "$@"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+program_runs() { kill -0 "$program_pid" 2>/dev/null; }
+program_ended() { ! program_runs; }
+
+export XDG_RUNTIME_DIR=$scratch/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+socket=postpics-test
+weston_options=(--backend=headless-backend.so --socket="$socket" --no-config --idle-time=0)
+[ "$path" = native ] || weston_options+=(--xwayland)
+weston "${weston_options[@]}" >"$scratch/weston.log" 2>&1 &
+weston_pid=$!
+compositor_ready() { [ -S "$XDG_RUNTIME_DIR/$socket" ]; }
+wait_for compositor_ready || fail "weston did not start"
+
+# A Wayland session as a desktop describes it; no X display of the caller's leaks in.
+unset DISPLAY QT_QPA_PLATFORM
+export WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland DBUS_SESSION_BUS_ADDRESS=disabled:
+
+case $path in
+  native)
+    trace=$scratch/wayland-trace.log
+    WAYLAND_DEBUG=client "$program" >"$scratch/program.log" 2>"$trace" &
+    program_pid=$!
+    traced() { grep -qF -- "$1" "$trace"; }
+    shown() { traced 'set_title("Quorlim_' && traced 'set_title("信息：")' && traced '.attach(wl_buffer@'; }
+    wait_for shown || fail "no window and usage message came up on Wayland"
+    traced 'set_app_id("io.github.postpics.Postpics")' || fail "the window does not name the launcher"
+    program_runs || fail "the program ended on its own"
+    ;;
+  xwayland)
+    xcb_plugin=$4
+    # As without qt6-wayland: a copy whose Qt looks for platforms only beside it, and finds xcb.
+    mkdir -p "$scratch/carried/plugins/platforms"
+    cp "$program" "$scratch/carried/postpics"
+    ln -s "$xcb_plugin" "$scratch/carried/plugins/platforms/"
+    printf '[Paths]\nPlugins=plugins\n' >"$scratch/carried/qt.conf"
+    xwayland_named() { grep -q 'listening on display :' "$scratch/weston.log"; }
+    wait_for xwayland_named || fail "weston started no XWayland"
+    export DISPLAY=$(sed -n 's/.*listening on display \(:[0-9]*\).*/\1/p' "$scratch/weston.log")
+    "$scratch/carried/postpics" >"$scratch/program.log" 2>&1 &
+    program_pid=$!
+    window_named() { xdotool search --name "$1" 2>/dev/null | head -1; }
+    shown() { [ -n "$(window_named '^Quorlim_')" ] && [ -n "$(window_named '^信息：$')" ]; }
+    wait_for shown || fail "no window and usage message came up on XWayland"
+    "$close_x_window" "$(window_named '^信息：$')" || fail "could not close the usage message"
+    box_gone() { [ -z "$(window_named '^信息：$')" ]; }
+    wait_for box_gone || fail "the usage message stayed"
+    program_runs || fail "the program ended with its usage message"
+    "$close_x_window" "$(window_named '^Quorlim_')" || fail "could not close the window"
+    wait_for program_ended || fail "the program still runs after its window was closed"
+    status=0
+    wait "$program_pid" || status=$?
+    program_pid=
+    [ "$status" -eq 0 ] || fail "the program ended with status $status"
+    ;;
+  *) fail "no such path: $path" ;;
+esac
+echo "passed: $path"
