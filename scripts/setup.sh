@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests, the demo and the benchmarks need.
+# Installs every Debian package the build, the tests, the demo, the benchmarks and the Debian
+# package (package.sh, tests/package) need.
 # Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 
@@ -10,8 +11,10 @@ packages=(
   libjson-c-dev libicu-dev duktape-dev
   qt6-base-private-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-apps x11-utils openbox imagemagick
+  xvfb xauth x11-apps x11-utils openbox imagemagick xdotool
+  weston xwayland qt6-wayland
   desktop-file-utils appstream
+  dpkg-dev file lintian
   fonts-wqy-microhei
   clang libclang-rt-14-dev
 )
