@@ -15,35 +15,23 @@ set -euo pipefail
 program=$1
 close_x_window=$2
 path=$3
+source "$(dirname "$0")/../support/script_steps.sh"
 
 scratch=$(mktemp -d /tmp/postpics-wayland-XXXXXX)
 weston_pid=
 program_pid=
 finish() {
-  for pid in $program_pid $weston_pid; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
+  stop_processes "$program_pid" "$weston_pid"
   rm -rf "$scratch"
 }
 trap finish EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
+fail_with_logs() {
   for log in "$scratch"/*.log; do
     echo "--- $(basename "$log")" >&2
     tail -n 40 "$log" >&2
   done
-  exit 1
-}
-
-# Waits up to twenty seconds for a check to pass.
-wait_for() {
-  for _ in $(seq 1 200); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
+  fail "$@"
 }
 
 program_runs() { kill -0 "$program_pid" 2>/dev/null; }
@@ -57,7 +45,7 @@ weston_options=(--backend=headless-backend.so --socket="$socket" --no-config --i
 weston "${weston_options[@]}" >"$scratch/weston.log" 2>&1 &
 weston_pid=$!
 compositor_ready() { [ -S "$XDG_RUNTIME_DIR/$socket" ]; }
-wait_for compositor_ready || fail "weston did not start"
+wait_for 30 compositor_ready || fail_with_logs "weston did not start"
 
 # A Wayland session as a desktop describes it; no X display of the caller's leaks in.
 unset DISPLAY QT_QPA_PLATFORM
@@ -70,9 +58,9 @@ case $path in
     program_pid=$!
     traced() { grep -qF -- "$1" "$trace"; }
     shown() { traced 'set_title("Quorlim_' && traced 'set_title("信息：")' && traced '.attach(wl_buffer@'; }
-    wait_for shown || fail "no window and usage message came up on Wayland"
-    traced 'set_app_id("io.github.postpics.Postpics")' || fail "the window does not name the launcher"
-    program_runs || fail "the program ended on its own"
+    wait_for 30 shown || fail_with_logs "no window and usage message came up on Wayland"
+    traced 'set_app_id("io.github.postpics.Postpics")' || fail_with_logs "the window does not name the launcher"
+    program_runs || fail_with_logs "the program ended on its own"
     ;;
   xwayland)
     xcb_plugin=$4
@@ -82,23 +70,23 @@ case $path in
     ln -s "$xcb_plugin" "$scratch/carried/plugins/platforms/"
     printf '[Paths]\nPlugins=plugins\n' >"$scratch/carried/qt.conf"
     xwayland_named() { grep -q 'listening on display :' "$scratch/weston.log"; }
-    wait_for xwayland_named || fail "weston started no XWayland"
+    wait_for 30 xwayland_named || fail_with_logs "weston started no XWayland"
     export DISPLAY=$(sed -n 's/.*listening on display \(:[0-9]*\).*/\1/p' "$scratch/weston.log")
     "$scratch/carried/postpics" >"$scratch/program.log" 2>&1 &
     program_pid=$!
     window_named() { xdotool search --name "$1" 2>/dev/null | head -1; }
     shown() { [ -n "$(window_named '^Quorlim_')" ] && [ -n "$(window_named '^信息：$')" ]; }
-    wait_for shown || fail "no window and usage message came up on XWayland"
-    "$close_x_window" "$(window_named '^信息：$')" || fail "could not close the usage message"
+    wait_for 30 shown || fail_with_logs "no window and usage message came up on XWayland"
+    "$close_x_window" "$(window_named '^信息：$')" || fail_with_logs "could not close the usage message"
     box_gone() { [ -z "$(window_named '^信息：$')" ]; }
-    wait_for box_gone || fail "the usage message stayed"
-    program_runs || fail "the program ended with its usage message"
-    "$close_x_window" "$(window_named '^Quorlim_')" || fail "could not close the window"
-    wait_for program_ended || fail "the program still runs after its window was closed"
+    wait_for 30 box_gone || fail_with_logs "the usage message stayed"
+    program_runs || fail_with_logs "the program ended with its usage message"
+    "$close_x_window" "$(window_named '^Quorlim_')" || fail_with_logs "could not close the window"
+    wait_for 30 program_ended || fail_with_logs "the program still runs after its window was closed"
     status=0
     wait "$program_pid" || status=$?
     program_pid=
-    [ "$status" -eq 0 ] || fail "the program ended with status $status"
+    [ "$status" -eq 0 ] || fail_with_logs "the program ended with status $status"
     ;;
   *) fail "no such path: $path" ;;
 esac

@@ -14,23 +14,10 @@ watched=$3
 listing=$4
 picture_folder=$5
 count=$6
+source "$(dirname "$0")/../support/script_steps.sh"
 
 pid=
-finish() { if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; }
-trap finish EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# Waits up to ten seconds for a check to pass.
-wait_for() {
-  for _ in $(seq 1 100); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
+trap 'stop_processes "$pid"' EXIT
 
 shown_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
 a_box_shows() { box=$(xdotool search --onlyvisible --name '^信息：$' 2>/dev/null | head -1) && [ -n "$box" ]; }
@@ -49,35 +36,32 @@ pid=$!
 
 # Each box is task-modal: the next shows only once the one before is dismissed.
 for ((n = 1; n <= boxes; n++)); do
-  wait_for a_box_shows || fail "message box $n of $boxes never showed"
+  wait_for 30 a_box_shows || fail "message box $n of $boxes never showed"
   xdotool windowactivate --sync "$box" key Return
-  wait_for box_gone || fail "box $n stayed"
+  wait_for 30 box_gone || fail "box $n stayed"
 done
-wait_for main_window_found || fail "no main window"
+wait_for 30 main_window_found || fail "no main window"
 [ "$(shown_windows)" -eq 1 ] || fail "more windows than the main window after $boxes message boxes"
 diff <(folders_now) "$listing" >&2 || fail "start-up changed $watched (< now, > before)"
 
 # The button "分析" at its place in the window (603, 344, 60 x 25).
 first_caption=$(xdotool getwindowname "$main")
 xdotool mousemove --window "$main" 633 356 click 1
-wait_for caption_changed || fail "the analysis showed no title"
+wait_for 30 caption_changed || fail "the analysis showed no title"
 
 # The list takes the right click once the listing is over and the controls are free again; a
 # click on the locked list does nothing, so it is tried until the menu comes up.
 for _ in $(seq 1 30); do
   xdotool mousemove --window "$main" 300 40 click 3
-  if wait_for the_menu_shows; then break; fi
+  if wait_for 10 the_menu_shows; then break; fi
 done
 the_menu_shows || fail "the list's menu never came up"
 xdotool key Down Return
-for _ in $(seq 1 6); do
-  if wait_for all_saved; then break; fi
-done
-all_saved || fail "$picture_folder does not hold $count pictures: $(ls -A "$picture_folder" 2>&1)"
+wait_for 60 all_saved || fail "$picture_folder does not hold $count pictures: $(ls -A "$picture_folder" 2>&1)"
 
 # Closed as the desktop closes it; the program ends with its window.
 xdotool windowactivate --sync "$main" key alt+F4
-wait_for program_ended || fail "the program still runs after its window was closed"
+wait_for 30 program_ended || fail "the program still runs after its window was closed"
 status=0
 wait "$pid" || status=$?
 pid=

@@ -22,6 +22,7 @@ ca_folder=$3
 port=$4
 case=$5
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../support/script_steps.sh"
 
 # The local forum's sample post: its title names the folder, its pictures are this many and size.
 readonly title='【图片】春日花园随拍_摄影吧'
@@ -34,20 +35,12 @@ home=$scratch/home
 forum_pid=
 configured_prefix=
 finish() {
-  if [ -n "$forum_pid" ]; then
-    kill "$forum_pid" 2>/dev/null || true
-    wait "$forum_pid" 2>/dev/null || true
-  fi
+  stop_processes "$forum_pid"
   # The build is shared by every case: it goes back to the default prefix.
   if [ -n "$configured_prefix" ]; then cmake -U CMAKE_INSTALL_PREFIX "$build" >/dev/null; fi
   rm -rf "$scratch"
 }
 trap finish EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 
 run_logged() {
   local log=$scratch/$1.log
@@ -59,13 +52,10 @@ start_forum() {
   "$forum_program" --port "$port" --ca-dir "$ca_folder" --thread 2871040802 --pictures "$pictures" \
     --picture-size "$picture_size" >"$scratch/forum.log" 2>&1 </dev/null &
   forum_pid=$!
-  for _ in $(seq 1 100); do
-    grep -q '^post ' "$scratch/forum.log" && return 0
-    kill -0 "$forum_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  cat "$scratch/forum.log"
-  fail "the local forum did not start on port $port"
+  # It names the sample post once it serves, or ends at once when the port is taken.
+  forum_serves() { grep -q '^post ' "$scratch/forum.log" || ! kill -0 "$forum_pid" 2>/dev/null; }
+  wait_for 10 forum_serves && grep -q '^post ' "$scratch/forum.log" ||
+    { cat "$scratch/forum.log"; fail "the local forum did not start on port $port"; }
 }
 
 check_entries() {

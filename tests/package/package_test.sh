@@ -6,11 +6,7 @@
 # Needs root (apt-get); CI runs it after ./test.sh. Usage: tests/package/package_test.sh
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source tests/support/script_steps.sh
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
@@ -23,7 +19,7 @@ id=io.github.postpics.Postpics
 scratch=$(mktemp -d /tmp/postpics-package-XXXXXX)
 program_pid=
 finish() {
-  if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
+  stop_processes "$program_pid"
   rm -rf "$scratch"
 }
 trap finish EXIT
@@ -75,17 +71,11 @@ mkdir -p "$scratch/home" "$scratch/runtime" && chmod 700 "$scratch/runtime"
   postpics) >"$scratch/program.log" 2>&1 &
 program_pid=$!
 started() { [ "$(readlink "/proc/$program_pid/cwd" 2>/dev/null)" = /usr/bin ]; }
-for _ in $(seq 1 300); do
-  started && break
-  kill -0 "$program_pid" 2>/dev/null || break
-  sleep 0.1
-done
-started || { cat "$scratch/program.log"; fail "the installed program did not start"; }
+wait_for 30 started || { cat "$scratch/program.log"; fail "the installed program did not start"; }
 sleep 2
 kill -0 "$program_pid" 2>/dev/null || { cat "$scratch/program.log"; fail "the installed program ended on its own"; }
 [ -z "$(ls -A "$scratch/home")" ] || fail "start-up made $(ls -A "$scratch/home") in the home"
-kill "$program_pid"
-wait "$program_pid" 2>/dev/null || true
+stop_processes "$program_pid"
 program_pid=
 
 apt remove postpics
