@@ -35,7 +35,9 @@ wait_for() {
 display_named() { [ -s "$scratch/display" ]; }
 window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+# -noreset: the server would start anew each time its last client leaves, and a client that comes
+# meanwhile (openbox after a check of ours) would be turned away.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$scratch/display" 2>"$scratch/xvfb.log" &
 xvfb_pid=$!
 wait_for display_named || fail "Xvfb named no display"
 export DISPLAY=":$(cat "$scratch/display")"

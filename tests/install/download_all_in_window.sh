@@ -41,7 +41,8 @@ for ((n = 1; n <= boxes; n++)); do
   wait_for 30 box_gone || fail "box $n stayed"
 done
 wait_for 30 main_window_found || fail "no main window"
-[ "$(shown_windows)" -eq 1 ] || fail "more windows than the main window after $boxes message boxes"
+only_the_main_window_shows() { [ "$(shown_windows)" -eq 1 ]; }
+wait_for 30 only_the_main_window_shows || fail "more windows than the main window after $boxes message boxes"
 diff <(folders_now) "$listing" >&2 || fail "start-up changed $watched (< now, > before)"
 
 # The button "分析" at its place in the window (603, 344, 60 x 25).
