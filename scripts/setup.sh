@@ -12,7 +12,7 @@ packages=(
   qt6-base-private-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps x11-utils openbox imagemagick xdotool
-  weston xwayland qt6-wayland
+  weston xwayland qt6-wayland libweston-10-dev
   desktop-file-utils appstream
   dpkg-dev file lintian
   fonts-wqy-microhei

@@ -1,5 +1,5 @@
 #include "app/start_up.h"
 
 int main(int argc, char** argv) {
-  return postpics::startUp(argc, argv);
+  postpics::startUp(argc, argv);
 }

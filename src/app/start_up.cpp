@@ -52,7 +52,7 @@ PictureHome findPictureHome() {
 
 }  // namespace
 
-int startUp(int argc, char** argv) {
+void startUp(int argc, char** argv) {
   QApplication application(argc, argv);
   // Ties the window to the installed launcher and its icon (the Wayland app id, KDE on X11).
   QGuiApplication::setDesktopFileName(QString::fromUtf8(config::kApplicationId));
@@ -65,13 +65,19 @@ int startUp(int argc, char** argv) {
 
   // Off the window's thread: the certificates are read while the window and its usage message come
   // up, not in the middle of the first analysis, which would freeze the window that long.
-  const std::jthread trustLoader([] { loadTrustAhead(transferSettings().extraCaFile); });
+  std::jthread trustLoader([] { loadTrustAhead(transferSettings().extraCaFile); });
 
   QtDesktop desktop;
   MainWindow window(config::kForumHost, home.folder, programPostContext(), desktop);
   window.start();
   if (home.besideTheProgramForWantOfAPicturesFolder) window.messageBox(kNoPicturesFolderText, MessageIcon::Information);
-  return QApplication::exec();
+  const int status = QApplication::exec();
+  // The window is closed and nothing is kept, so the run ends here, with the releases registered
+  // above, and the window system's connection is left to the system to close. Taking it down
+  // ourselves can hang on Wayland: Qt's event thread may wait for a read that the main thread
+  // abandoned, and the process would stay on with no window.
+  trustLoader.join();
+  std::exit(status);
 }
 
 }  // namespace postpics

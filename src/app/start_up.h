@@ -3,7 +3,7 @@
 
 namespace postpics {
 
-// Returns once the main window has been closed; the result is the process's exit status.
-int startUp(int argc, char** argv);
+// Ends the process once the main window has been closed, with the event loop's exit status.
+[[noreturn]] void startUp(int argc, char** argv);
 
 }  // namespace postpics

@@ -1,19 +1,19 @@
 #!/usr/bin/env bash
-# The real program on a Wayland desktop: a headless weston of its own, on a socket of its own.
-#   wayland_session_test.sh <program> <close_x_window> native
+# The real program on a Wayland desktop: a headless weston of its own, on a socket of its own,
+# with our module that closes the topmost window on SIGUSR1 as a user's click on its close button
+# would (headless weston has no seat for a real click).
+#   wayland_session_test.sh <program> <close module> native
 #       with Qt's Wayland platform (qt6-wayland) the program is a Wayland client: the protocol
 #       trace shows its window and the usage message as toplevels with their titles and the
-#       launcher's app id, its window gets drawn, and the program keeps running. Headless weston
-#       has no seat, so nothing can ask a Wayland window to close: the test ends the program.
-#   wayland_session_test.sh <program> <close_x_window> xwayland <xcb platform plugin>
+#       launcher's app id, and its window gets drawn
+#   wayland_session_test.sh <program> <close module> xwayland <xcb platform plugin>
 #       without the Wayland platform (a copy of the program whose Qt finds only xcb) it runs on
-#       the compositor's XWayland: its window and the usage message show there, the message is
-#       closed, then the window is closed as a window manager closes it, and the program ends
-#       with status 0.
-# Ends weston and the program however it goes.
+#       the compositor's XWayland, where its window and the usage message show
+# Either way the usage message is closed first and the program runs on; then the window is
+# closed and the program ends with status 0. Ends weston and the program however it goes.
 set -euo pipefail
 program=$1
-close_x_window=$2
+close_module=$2
 path=$3
 source "$(dirname "$0")/../support/script_steps.sh"
 
@@ -36,16 +36,27 @@ fail_with_logs() {
 
 program_runs() { kill -0 "$program_pid" 2>/dev/null; }
 program_ended() { ! program_runs; }
+close_topmost_window() { kill -USR1 "$weston_pid"; }
+# A window takes a close only once it is up as the compositor sees it, and the main window only
+# once the usage message's own event loop has returned, a moment after the message went away: the
+# close is asked again until the check passes.
+close_topmost_window_until() {
+  for _ in $(seq 1 10); do
+    close_topmost_window
+    if wait_for 3 "$@"; then return 0; fi
+  done
+  return 1
+}
 
 export XDG_RUNTIME_DIR=$scratch/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 socket=postpics-test
-weston_options=(--backend=headless-backend.so --socket="$socket" --no-config --idle-time=0)
+weston_options=(--backend=headless-backend.so --socket="$socket" --no-config --idle-time=0 --modules="$close_module")
 [ "$path" = native ] || weston_options+=(--xwayland)
 weston "${weston_options[@]}" >"$scratch/weston.log" 2>&1 &
 weston_pid=$!
-compositor_ready() { [ -S "$XDG_RUNTIME_DIR/$socket" ]; }
-wait_for 30 compositor_ready || fail_with_logs "weston did not start"
+compositor_ready() { [ -S "$XDG_RUNTIME_DIR/$socket" ] && grep -qF "$close_module" "$scratch/weston.log"; }
+wait_for 30 compositor_ready || fail_with_logs "weston did not start with the close module"
 
 # A Wayland session as a desktop describes it; no X display of the caller's leaks in.
 unset DISPLAY QT_QPA_PLATFORM
@@ -60,7 +71,8 @@ case $path in
     shown() { traced 'set_title("Quorlim_' && traced 'set_title("信息：")' && traced '.attach(wl_buffer@'; }
     wait_for 30 shown || fail_with_logs "no window and usage message came up on Wayland"
     traced 'set_app_id("io.github.postpics.Postpics")' || fail_with_logs "the window does not name the launcher"
-    program_runs || fail_with_logs "the program ended on its own"
+    box=$(sed -n 's/.*-> \(xdg_toplevel@[0-9]*\)\.set_title("信息：").*/\1/p' "$trace" | tail -1)
+    box_gone() { traced "-> $box.destroy()"; }
     ;;
   xwayland)
     xcb_plugin=$4
@@ -77,17 +89,17 @@ case $path in
     window_named() { xdotool search --name "$1" 2>/dev/null | head -1; }
     shown() { [ -n "$(window_named '^Quorlim_')" ] && [ -n "$(window_named '^信息：$')" ]; }
     wait_for 30 shown || fail_with_logs "no window and usage message came up on XWayland"
-    "$close_x_window" "$(window_named '^信息：$')" || fail_with_logs "could not close the usage message"
     box_gone() { [ -z "$(window_named '^信息：$')" ]; }
-    wait_for 30 box_gone || fail_with_logs "the usage message stayed"
-    program_runs || fail_with_logs "the program ended with its usage message"
-    "$close_x_window" "$(window_named '^Quorlim_')" || fail_with_logs "could not close the window"
-    wait_for 30 program_ended || fail_with_logs "the program still runs after its window was closed"
-    status=0
-    wait "$program_pid" || status=$?
-    program_pid=
-    [ "$status" -eq 0 ] || fail_with_logs "the program ended with status $status"
     ;;
   *) fail "no such path: $path" ;;
 esac
+
+close_topmost_window_until box_gone || fail_with_logs "the usage message stayed"
+program_runs || fail_with_logs "the program ended with its usage message"
+close_topmost_window_until program_ended ||
+  fail_with_logs "the program still runs after its window was closed"
+status=0
+wait "$program_pid" || status=$?
+program_pid=
+[ "$status" -eq 0 ] || fail_with_logs "the program ended with status $status"
 echo "passed: $path"
