@@ -61,7 +61,7 @@ void startUp(int argc, char** argv) {
 
   // The context exists before the release is registered, so it is still there when it runs.
   programPostContext();
-  std::atexit(releaseProgramPostContext);
+  std::at_quick_exit(releaseProgramPostContext);
 
   // Off the window's thread: the certificates are read while the window and its usage message come
   // up, not in the middle of the first analysis, which would freeze the window that long.
@@ -72,12 +72,14 @@ void startUp(int argc, char** argv) {
   window.start();
   if (home.besideTheProgramForWantOfAPicturesFolder) window.messageBox(kNoPicturesFolderText, MessageIcon::Information);
   const int status = QApplication::exec();
-  // The window is closed and nothing is kept, so the run ends here, with the releases registered
-  // above, and the window system's connection is left to the system to close. Taking it down
-  // ourselves can hang on Wayland: Qt's event thread may wait for a read that the main thread
-  // abandoned, and the process would stay on with no window.
+  // The window is closed and nothing is kept, so the run ends here with the release registered
+  // above; Qt and the window system's connection are left to the system to take down. Taking them
+  // down ourselves can hang on Wayland: Qt's event thread may wait for a read that the main thread
+  // abandoned, and the process would stay on with no window. Qt's own objects are not destroyed
+  // either (a plain exit would run the destructors of its statics under a live application), so
+  // the sanitizers' leak check, which would only find those, has no part in this end.
   trustLoader.join();
-  std::exit(status);
+  std::quick_exit(status);
 }
 
 }  // namespace postpics
