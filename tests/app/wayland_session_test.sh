@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program on a Wayland desktop: a headless weston of its own, on a socket of its own,
-# with our module that closes the topmost window on SIGUSR1 as a user's click on its close button
-# would (headless weston has no seat for a real click).
+# with our module that closes the windows of a title on SIGUSR1 as a user's click on their close
+# button would (headless weston has no seat for a real click).
 #   wayland_session_test.sh <program> <close module> native
 #       with Qt's Wayland platform (qt6-wayland) the program is a Wayland client: the protocol
 #       trace shows its window and the usage message as toplevels with their titles and the
@@ -36,13 +36,15 @@ fail_with_logs() {
 
 program_runs() { kill -0 "$program_pid" 2>/dev/null; }
 program_ended() { ! program_runs; }
-close_topmost_window() { kill -USR1 "$weston_pid"; }
-# A window takes a close only once it is up as the compositor sees it, and the main window only
+# A window takes a close only once the compositor knows it by its title, and the main window only
 # once the usage message's own event loop has returned, a moment after the message went away: the
 # close is asked again until the check passes.
-close_topmost_window_until() {
+#   close_window_until <title start> <check...>
+close_window_until() {
+  printf '%s' "$1" >"$XDG_RUNTIME_DIR/close-request"
+  shift
   for _ in $(seq 1 10); do
-    close_topmost_window
+    kill -USR1 "$weston_pid"
     if wait_for 3 "$@"; then return 0; fi
   done
   return 1
@@ -94,9 +96,9 @@ case $path in
   *) fail "no such path: $path" ;;
 esac
 
-close_topmost_window_until box_gone || fail_with_logs "the usage message stayed"
+close_window_until '信息：' box_gone || fail_with_logs "the usage message stayed"
 program_runs || fail_with_logs "the program ended with its usage message"
-close_topmost_window_until program_ended ||
+close_window_until 'Quorlim_' program_ended ||
   fail_with_logs "the program still runs after its window was closed"
 status=0
 wait "$program_pid" || status=$?
