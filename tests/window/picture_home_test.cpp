@@ -32,7 +32,8 @@ class PictureHomeTest : public ::testing::Test {
       fs::create_directories(folder);
     }
     for (const char* prefix : {"usr", "home/.local"}) {
-      fixtures::writeFile(root() / prefix / "share/applications" / (std::string(kAppId) + ".desktop"), "[Desktop Entry]");
+      const fs::path launcher = root() / prefix / "share/applications" / (std::string(kAppId) + ".desktop");
+      fixtures::writeFile(launcher, "[Desktop Entry]");
     }
     // Another program's launcher says nothing about this one.
     fixtures::writeFile(root() / "opt/other/share/applications/org.example.Other.desktop", "[Desktop Entry]");
