@@ -322,6 +322,51 @@ TEST_F(WindowTransfersTest, ClicksKeysAndMenusDuringATransferWaitForTheNextPassB
   EXPECT_LT(ticker.largestGapMs(), kLongestTolerableGapMs);
 }
 
+// A right click held through Analyse's last album request: its menu comes from the event loop once
+// Analyse has returned and the controls are free, not from inside the pass or the filter that
+// held it, where a command it starts would run nested inside Analyse.
+TEST_F(WindowTransfersTest, RightClickHeldDuringTheLastAlbumRequestOpensItsMenuAfterAnalyseHasReturned) {
+  // The album page after the last picture lists nothing more: Analyse's last request.
+  const std::string lastAlbumRequest = "the album page after the last picture";
+  server.handle(LocalPost::kAlbumPath, [this, lastAlbumRequest](const RecordedRequest& request) {
+    const std::string startId = request.queryValue("pic_id");
+    if (startId != "0") gate.hold(lastAlbumRequest);
+    return Reply::text(post.albumPage(startId), "application/json");
+  });
+  QWindow& window = *ui.window.windowHandle();
+  // The click is queued once the request waits at the forum; the answer goes a few passes later,
+  // when the click has long been taken from the window system and held.
+  constexpr int kPassesHoldingTheClick = 3;
+  int passesSinceClick = -1;
+  Ticker ticker([&](Ticker& self) {
+    if (passesSinceClick < 0 && gate.isHolding(lastAlbumRequest)) {
+      windowSystem::click(window, Qt::RightButton, ui.list().viewport()->mapTo(&ui.window, ui.rowPoint(0)));
+      passesSinceClick = 0;
+    } else if (passesSinceClick >= 0 && ++passesSinceClick == kPassesHoldingTheClick) {
+      self.stop();
+      gate.letGo(lastAlbumRequest);
+    }
+  });
+  struct MenuShown {
+    bool analyseRunning;
+    bool controlsFree;
+  };
+  std::vector<MenuShown> menus;
+  bool analyseRunning = true;
+  ui.desktop.whenMenuShown = [&] { menus.push_back({analyseRunning, ui.list().isEnabled()}); };
+
+  ui.analyseButton().click();
+  analyseRunning = false;
+  ASSERT_GE(passesSinceClick, kPassesHoldingTheClick) << "the last album request was never held";
+  EXPECT_EQ(ui.window.rowCount(), kPictures);
+  for (int pass = 0; pass < 10 && menus.empty(); ++pass) QCoreApplication::processEvents();
+
+  ASSERT_EQ(menus.size(), 1u) << "the held click brought up its menu";
+  EXPECT_FALSE(menus[0].analyseRunning) << "the menu came up inside Analyse";
+  EXPECT_TRUE(menus[0].controlsFree);
+  EXPECT_EQ(post.albumRequestCount(), 2);
+}
+
 // ---- The row in flight ----
 
 TEST_F(WindowTransfersTest, RowInFlightIsInViewWhenItsRequestReachesTheForum) {
