@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <string>
 
+#include "faults/process_status.h"
 #include "script/engine_creation_failure.h"
 #include "text/conversion_table.h"
 
@@ -76,13 +75,10 @@ TEST(ScriptUnescapeText, LetsPendingEventsRunOncePerPositionWithOrWithoutAnEngin
 }
 
 // How many threads the process runs now: one more than before while a decoding works aside.
-int threadsRunning() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
-  }
-  ADD_FAILURE() << "no thread count in /proc/self/status";
-  return 0;
+std::int64_t threadsRunning() {
+  const std::optional<std::int64_t> threads = processStatusNumber("Threads:");
+  if (!threads) ADD_FAILURE() << "no thread count in /proc/self/status";
+  return threads.value_or(0);
 }
 
 // A forum name of many megabytes: the caller's events keep turning while the script reads it, and
@@ -115,7 +111,7 @@ TEST(ScriptUnescapeText, LongTextKeepsThePendingEventsTurningAndDecodesAsItsPiec
 
     Text text;
     for (int i = 0; i < kPieces; ++i) text += piece;
-    const int threadsBefore = threadsRunning();
+    const std::int64_t threadsBefore = threadsRunning();
     std::int64_t turns = 0;
     bool firstTurnAside = false;
     const Text decoded = unescapeText(text, [&] {
