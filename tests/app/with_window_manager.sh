@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command on a virtual X display of its own, under openbox as the window manager, the way a
 # desktop runs the program; ends the command after two minutes at most, then stops openbox and the
-# display. Xvfb picks a free display number itself, so runs side by side never meet.
+# display. Xvfb picks a free display number itself, one start at a time, so runs side by side
+# never meet.
 # Usage: with_window_manager.sh <command> [arguments...]   (the command sees QT_QPA_PLATFORM=xcb)
 set -euo pipefail
 
