@@ -3,6 +3,7 @@
 // to Unicode only where Qt draws them.
 
 #include "text/text_types.h"
+#include "window/picture_list.h"
 
 namespace postpics {
 
@@ -15,7 +16,7 @@ inline constexpr const char* kPreviewItemText = "\xD4\xA4\xC0\xC0\xCD\xBC\xC6\xA
 inline constexpr const char* kMessageBoxCaption = "\xD0\xC5\xCF\xA2\xA3\xBA";  // "信息："
 
 // The titles of the picture list's columns, left to right.
-inline constexpr const char* kColumnTitles[] = {
+inline constexpr const char* kColumnTitles[kColumnCount] = {
     "id",
     "\xCD\xBC\xC6\xAC\xB5\xD8\xD6\xB7",  // "图片地址"
     "\xD7\xB4\xCC\xAC",                  // "状态"

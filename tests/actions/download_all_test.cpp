@@ -306,7 +306,7 @@ TEST_F(DownloadAllTest, PictureGoesToDiskWhileItArrives) {
   });
   addRow(forum.httpUrl(picturePath(1)));
   std::string onDisk;  // the most of the picture seen in the folder during its fetch
-  window.onWindowSystemEvents([&] {
+  window.onEventsHoldingInput([&] {
     if (!std::filesystem::exists(folder())) return;
     for (const auto& entry : std::filesystem::directory_iterator(folder())) {
       const std::string bytes = readFile(entry.path());

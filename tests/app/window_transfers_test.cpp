@@ -9,7 +9,6 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -39,37 +38,48 @@ constexpr int kStatus = 2;
 constexpr const char* kSavedMark = "\xA1\xCC";   // "√"
 constexpr const char* kFailedMark = "\xA1\xC1";  // "×"
 constexpr const char* kPictureType = "image/jpeg";
-// How often the tests look at the window; their timers run only in the passes the commands let
-// the window have, so the gaps between their ticks are the times the window was held up.
+// The foot of a status cell that a fetch's bar and the grid line take.
+constexpr int kBarRoom = 7;
+// How often the tests look at the window. Their timers run only in the passes the commands let
+// the window have, so the ticks counted while a transfer waits are passes the window had.
 constexpr int kTickMilliseconds = 10;
-// Far below the stalls the forum makes here, far above a loaded machine's hiccups.
-constexpr qint64 kLongestTolerableGapMs = 1000;
+// The ticks a test lets pass while a transfer waits before it acts: the window's events went on
+// through that many passes, however slowly a busy machine runs them.
+constexpr int kTicksWhileWaiting = 20;
 
-// Runs action every tick and records the largest gap between ticks.
+// Runs action every tick and counts the ticks.
 class Ticker {
  public:
   explicit Ticker(std::function<void(Ticker&)> action = {}) : action_(std::move(action)) {
     timer_.setInterval(kTickMilliseconds);
     QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
     timer_.start();
-    sinceTick_.start();
   }
   void stop() { timer_.stop(); }
-  qint64 largestGapMs() const { return largestGap_; }
+  int ticks() const { return ticks_; }
 
  private:
   void tick() {
-    largestGap_ = std::max(largestGap_, sinceTick_.restart());
+    ++ticks_;
     if (action_) action_(*this);
   }
 
   std::function<void(Ticker&)> action_;
   QTimer timer_;
-  QElapsedTimer sinceTick_;
-  qint64 largestGap_ = 0;
+  int ticks_ = 0;
 };
 
 Reply picture(int number) { return Reply::text(LocalPost::pictureBytes(number), kPictureType); }
+
+// Whether nothing is drawn on the image but one colour.
+bool blank(const QImage& image) {
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (image.pixel(x, y) != image.pixel(0, 0)) return false;
+    }
+  }
+  return true;
+}
 
 Reply withEnding(Reply reply, Reply::Ending ending) {
   reply.ending = ending;
@@ -110,6 +120,10 @@ class WindowTransfersTest : public ::testing::Test {
     return ui.list().model()->index(row, kStatus).data(PictureListModel::kFetchProgressRole);
   }
   QRect statusCell(int row) const { return ui.list().visualRect(ui.list().model()->index(row, kStatus)); }
+  // A status cell as the list draws it, above where a fetch's bar runs and inside the grid lines.
+  QImage aboveTheBar(int row) const {
+    return ui.list().viewport()->grab(statusCell(row).adjusted(1, 1, -2, -kBarRoom)).toImage();
+  }
   bool inView(int row) const { return ui.list().viewport()->rect().contains(statusCell(row)); }
 
   // The contents of every file in the pictures' folder.
@@ -157,14 +171,14 @@ TEST_P(ClosingDuringATransferTest, EndsTheProgramAtOnceAndLeavesNoFileOfTheRowIn
   answer(waiting, stall.reply, stall.held);
 
   // As start-up does: the event loop runs until the window is gone. The close request comes from
-  // the desktop once the program has waited a while; should the loop not end, the guard fails
-  // the test instead of hanging.
-  std::optional<QElapsedTimer> sinceRequested;
+  // the desktop once the window has had its passes through the wait for a while, so only if they
+  // go on; should the loop not end, the guard fails the test instead of hanging.
+  std::optional<int> requestedAtTick;
   QElapsedTimer sinceClose;
   Ticker ticker([&](Ticker& self) {
     if (!requested(waiting)) return;
-    if (!sinceRequested) sinceRequested.emplace().start();
-    if (sinceRequested->elapsed() < 300) return;
+    if (!requestedAtTick) requestedAtTick = self.ticks();
+    if (self.ticks() - *requestedAtTick < kTicksWhileWaiting) return;
     self.stop();
     windowSystem::closeRequest(*ui.window.windowHandle());
     sinceClose.start();
@@ -183,13 +197,11 @@ TEST_P(ClosingDuringATransferTest, EndsTheProgramAtOnceAndLeavesNoFileOfTheRowIn
   const int status = QApplication::exec();
   const qint64 closeToEnd = sinceClose.isValid() ? sinceClose.elapsed() : -1;
 
-  std::cout << "[ figures  ] " << stall.name << ": largest gap " << ticker.largestGapMs() << " ms, close to end "
-            << closeToEnd << " ms\n";
+  std::cout << "[ figures  ] " << stall.name << ": close to end " << closeToEnd << " ms\n";
   EXPECT_EQ(status, 0) << "the loop ended with the window, not by the guard";
-  ASSERT_TRUE(sinceClose.isValid()) << "the request never reached the forum";
+  ASSERT_TRUE(sinceClose.isValid()) << "the request never reached the forum, or the window had no passes while it waited";
   EXPECT_TRUE(ui.window.windowClosed());
-  EXPECT_LT(closeToEnd, 5000) << "the program ended with the close request, not after the stall";
-  EXPECT_LT(ticker.largestGapMs(), kLongestTolerableGapMs) << "the window's events went on through the stall";
+  EXPECT_LT(closeToEnd, 5000) << "the program ended with the close request, not after the minute of the stall";
   if (stall.duringDownloadAll) {
     // Rows 1 and 2 were saved before the third stalled; nothing is left of the third.
     EXPECT_EQ(savedPictures(), (std::multiset{LocalPost::pictureBytes(1), LocalPost::pictureBytes(2)}));
@@ -257,9 +269,9 @@ TEST_F(WindowTransfersTest, ClicksKeysAndMenusDuringATransferWaitForTheNextPassB
   QWindow& window = *ui.window.windowHandle();
   // The click that starts the download, and its release once the download is over, are not
   // the test's input.
-  std::optional<QElapsedTimer> sinceInput;
+  std::optional<int> inputAtTick;
   InputDeliveries input(window, [&](QEvent::Type type) -> std::optional<InputDeliveries::Delivery> {
-    if (!sinceInput || rowsMarked() == kPictures) return std::nullopt;
+    if (!inputAtTick || rowsMarked() == kPictures) return std::nullopt;
     return InputDeliveries::Delivery{type, gate.isHolding(held), rowsMarked(), requested(post.picturePath(3))};
   });
 
@@ -267,22 +279,22 @@ TEST_F(WindowTransfersTest, ClicksKeysAndMenusDuringATransferWaitForTheNextPassB
   // menu), a double click on a row and a key, then a good many passes of the transfer before the
   // answer goes.
   Ticker ticker([&](Ticker& self) {
-    if (!sinceInput && gate.isHolding(held)) {
+    if (!inputAtTick && gate.isHolding(held)) {
       windowSystem::click(window, Qt::LeftButton, ui.analyseButton().geometry().center());
       const QPoint row = ui.list().viewport()->mapTo(&ui.window, ui.rowPoint(0));
       windowSystem::click(window, Qt::RightButton, row);
       windowSystem::click(window, Qt::LeftButton, row);
       windowSystem::click(window, Qt::LeftButton, row);
       windowSystem::key(window, Qt::Key_A, u"a"_s);
-      sinceInput.emplace().start();
-    } else if (sinceInput && sinceInput->elapsed() >= 200) {
+      inputAtTick = self.ticks();
+    } else if (inputAtTick && self.ticks() - *inputAtTick >= kTicksWhileWaiting) {
       self.stop();
       gate.letGo(held);
     }
   });
   downloadAll();
 
-  ASSERT_TRUE(sinceInput.has_value()) << "the answer was never held";
+  ASSERT_TRUE(inputAtTick.has_value()) << "the answer was never held";
   std::vector<QEvent::Type> types;
   for (const auto& delivery : input.deliveries) {
     types.push_back(delivery.type);
@@ -303,7 +315,51 @@ TEST_F(WindowTransfersTest, ClicksKeysAndMenusDuringATransferWaitForTheNextPassB
   EXPECT_EQ(ui.desktop.popups.size(), 1u) << "only the click that started the download brought up the menu";
   EXPECT_TRUE(ui.desktop.openedUrls.empty());
   EXPECT_EQ(rowsMarked(), kPictures);
-  EXPECT_LT(ticker.largestGapMs(), kLongestTolerableGapMs);
+}
+
+// A right click held through Analyse's last album request: its menu comes from the event loop once
+// Analyse has returned and the controls are free, not from inside the pass or the filter that
+// held it, where a command it starts would run nested inside Analyse.
+TEST_F(WindowTransfersTest, RightClickHeldDuringTheLastAlbumRequestOpensItsMenuAfterAnalyseHasReturned) {
+  // The album page after the last picture lists nothing more: Analyse's last request.
+  const std::string lastAlbumRequest = "the album page after the last picture";
+  server.handle(LocalPost::kAlbumPath, [this, lastAlbumRequest](const RecordedRequest& request) {
+    const std::string startId = request.queryValue("pic_id");
+    if (startId != "0") gate.hold(lastAlbumRequest);
+    return Reply::text(post.albumPage(startId), "application/json");
+  });
+  QWindow& window = *ui.window.windowHandle();
+  // The click is queued once the request waits at the forum; the answer goes a few passes later,
+  // when the click has long been taken from the window system and held.
+  constexpr int kPassesHoldingTheClick = 3;
+  int passesSinceClick = -1;
+  Ticker ticker([&](Ticker& self) {
+    if (passesSinceClick < 0 && gate.isHolding(lastAlbumRequest)) {
+      windowSystem::click(window, Qt::RightButton, ui.list().viewport()->mapTo(&ui.window, ui.rowPoint(0)));
+      passesSinceClick = 0;
+    } else if (passesSinceClick >= 0 && ++passesSinceClick == kPassesHoldingTheClick) {
+      self.stop();
+      gate.letGo(lastAlbumRequest);
+    }
+  });
+  struct MenuShown {
+    bool analyseRunning;
+    bool controlsFree;
+  };
+  std::vector<MenuShown> menus;
+  bool analyseRunning = true;
+  ui.desktop.whenMenuShown = [&] { menus.push_back({analyseRunning, ui.list().isEnabled()}); };
+
+  ui.analyseButton().click();
+  analyseRunning = false;
+  ASSERT_GE(passesSinceClick, kPassesHoldingTheClick) << "the last album request was never held";
+  EXPECT_EQ(ui.window.rowCount(), kPictures);
+  for (int pass = 0; pass < 10 && menus.empty(); ++pass) QCoreApplication::processEvents();
+
+  ASSERT_EQ(menus.size(), 1u) << "the held click brought up its menu";
+  EXPECT_FALSE(menus[0].analyseRunning) << "the menu came up inside Analyse";
+  EXPECT_TRUE(menus[0].controlsFree);
+  EXPECT_EQ(post.albumRequestCount(), 2);
 }
 
 // ---- The row in flight ----
@@ -344,20 +400,17 @@ TEST_P(FetchOfASlowPictureTest, StatusCellDrawsTheFetchUntilTheMarkReplacesIt) {
   const std::string path = post.picturePath(2);
   answer(path, slow.reply, false);
 
-  // A look at the second row a while into its fetch, beside the third row's status cell, whose
-  // fetch has not begun.
+  // A look at the second row once its request has reached the forum (and, for a known size, once
+  // bytes have come), beside the third row's status cell, whose fetch has not begun.
   struct Look {
     QVariant progress;
     Text text;
     bool drawn;
   };
   std::optional<Look> look;
-  std::optional<QElapsedTimer> sinceRequested;
   Ticker ticker([&](Ticker& self) {
-    if (!requested(path)) return;
-    if (!sinceRequested) sinceRequested.emplace().start();
     const QVariant progress = progressOf(1);
-    if (sinceRequested->elapsed() < 200 || (slow.sizeKnown && progress.toInt() <= 0)) return;
+    if (!requested(path) || (slow.sizeKnown && progress.toInt() <= 0)) return;
     const QImage inFlight = ui.list().viewport()->grab(statusCell(1)).toImage();
     const QImage notBegun = ui.list().viewport()->grab(statusCell(2)).toImage();
     look = Look{progress, ui.window.cellText(1, kStatus), inFlight != notBegun};
@@ -397,6 +450,40 @@ INSTANTIATE_TEST_SUITE_P(SlowPictures, FetchOfASlowPictureTest, ::testing::Value
                          [](const ::testing::TestParamInfo<SlowPicture>& info) {
                            return std::string(info.param.name);
                          });
+
+// A second download all over rows the first one marked: the row whose picture is on its way shows
+// its fetch, not the first run's mark, which would read as the outcome of this fetch.
+TEST_F(WindowTransfersTest, SecondDownloadAllShowsTheFetchInFlightWithoutTheEarlierMark) {
+  ASSERT_NO_FATAL_FAILURE(analyse());
+  downloadAll();
+  ASSERT_EQ(rowsMarked(), kPictures);
+  ui.list().scrollToTop();  // the first run left the last rows in view
+  // Held before any header: the second row's size stays unknown while the test looks.
+  const std::string held = post.picturePath(2);
+  answer(held, picture(2), true);
+  struct Look {
+    QVariant progress;
+    Text text;
+    QImage inFlight;
+    QImage notFetchedYet;  // the third row, its first mark still showing
+  };
+  std::optional<Look> look;
+  Ticker ticker([&](Ticker& self) {
+    if (!gate.isHolding(held)) return;
+    look = Look{progressOf(1), ui.window.cellText(1, kStatus), aboveTheBar(1), aboveTheBar(2)};
+    self.stop();
+    gate.letGo(held);
+  });
+  downloadAll();
+
+  ASSERT_TRUE(look.has_value()) << "the answer was never held";
+  EXPECT_EQ(look->progress, QVariant(PictureListModel::kFetchUnderWay));
+  EXPECT_EQ(look->text, kSavedMark) << "the row still holds the first run's mark";
+  EXPECT_FALSE(blank(look->notFetchedYet)) << "a mark is drawn where the test looks";
+  EXPECT_TRUE(blank(look->inFlight)) << "the first run's mark is drawn under the fetch in flight";
+  EXPECT_EQ(rowsMarked(), kPictures);
+  EXPECT_EQ(ui.window.cellText(1, kStatus), kSavedMark);
+}
 
 }  // namespace
 }  // namespace postpics::testing

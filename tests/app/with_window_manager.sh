@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command on a virtual X display of its own, under openbox as the window manager, the way a
 # desktop runs the program; ends the command after two minutes at most, then stops openbox and the
-# display. Xvfb picks a free display number itself, so runs side by side never meet.
+# display. Xvfb picks a free display number itself, one start at a time, so runs side by side
+# never meet.
 # Usage: with_window_manager.sh <command> [arguments...]   (the command sees QT_QPA_PLATFORM=xcb)
 set -euo pipefail
 
@@ -33,14 +34,23 @@ wait_for() {
 }
 
 display_named() { [ -s "$scratch/display" ]; }
+display_answers() { xprop -root >/dev/null 2>&1; }
 window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
+# Two X servers looking for a free display at the same moment can both settle on one and leave it
+# to neither (a parallel test run starts several): the starts take turns, each until its display
+# answers. The lock is held on descriptor 9, which the server must not inherit, or it would hold
+# the lock for its whole life.
 # -noreset: the server would start anew each time its last client leaves, and a client that comes
 # meanwhile (openbox after a check of ours) would be turned away.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+exec 9>/tmp/postpics-x-display-start.lock
+flock -w 120 9 || fail "another display start held the lock for two minutes"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$scratch/display" 2>"$scratch/xvfb.log" 9>&- &
 xvfb_pid=$!
 wait_for display_named || fail "Xvfb named no display"
 export DISPLAY=":$(cat "$scratch/display")"
+wait_for display_answers || fail "Xvfb does not answer on $DISPLAY"
+exec 9>&-
 
 # openbox keeps its caches in a home of its own; it names itself on the root window once it
 # manages the screen.
