@@ -17,6 +17,14 @@ namespace postpics::testing {
 namespace {
 
 using Strings = std::vector<std::string>;
+using Texts = std::vector<Text>;
+
+// "相册未能全部取得，列表不完整，只有" + pictures + "张图片!"
+Text incompleteList(int pictures) {
+  return "\xCF\xE0\xB2\xE1\xCE\xB4\xC4\xDC\xC8\xAB\xB2\xBF\xC8\xA1\xB5\xC3\xA3\xAC\xC1\xD0\xB1\xED"
+         "\xB2\xBB\xCD\xEA\xD5\xFB\xA3\xAC\xD6\xBB\xD3\xD0" +
+         std::to_string(pictures) + "\xD5\xC5\xCD\xBC\xC6\xAC!";
+}
 
 class AlbumListingTest : public LocalAlbumTest {
  protected:
@@ -38,6 +46,7 @@ TEST_F(AlbumListingTest, TwoPagesOfTenAreNumberedOneToTwenty) {
   for (const MemoryWindow::Row& row : window.rows()) EXPECT_EQ(row[2], "");
   EXPECT_EQ(requestedPictureIds(), (Strings{"0", pictureId(10), pictureId(20)}));
   EXPECT_EQ(window.pendingEventPasses(), 20);
+  EXPECT_TRUE(window.messages().empty());
 }
 
 TEST_F(AlbumListingTest, EveryRequestIsTheAlbumAddressWithAFreshTimeStamp) {
@@ -232,6 +241,7 @@ TEST_P(NextPictureIdTest, IsCutFromTheLastListedAddress) {
 
   EXPECT_EQ(requestedPictureIds(), GetParam().expectedRequests);
   EXPECT_EQ(window.rows().size(), 2u);
+  EXPECT_TRUE(window.messages().empty()) << "an album that has no more pictures is no fault";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -276,6 +286,7 @@ TEST_P(RepeatingAlbumTest, EndsWithoutListingAPictureTwice) {
   EXPECT_EQ(rowNumbers(window), numbersFromOneTo(GetParam().expectedRows));
   EXPECT_EQ(rowAddresses(window), listedAddresses(pictureUrls(1, GetParam().expectedRows)));
   EXPECT_EQ(requestedPictureIds(), GetParam().expectedRequests);
+  EXPECT_TRUE(window.messages().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -295,6 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct BrokenAnswerCase {
   const char* name;
   std::string secondAnswer;
+  bool arrives = true;  // false: the transfer itself fails, and the user hears of the list's end
 };
 void PrintTo(const BrokenAnswerCase& c, std::ostream* out) { *out << c.name; }
 
@@ -308,6 +320,7 @@ TEST_P(BrokenAnswerTest, EndsTheListingAndKeepsEarlierRows) {
 
   EXPECT_EQ(rowAddresses(window), listedAddresses(pictureUrls(1, 10)));
   EXPECT_EQ(albumRequests().size(), 2u);
+  EXPECT_EQ(errorMessages(window), GetParam().arrives ? Texts{} : Texts{incompleteList(10)});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -324,8 +337,58 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenAnswerCase{"PicturesPastTheCapForAnswers",
                                        "{\"data\":{\"padding\":\"" +
                                            std::string(static_cast<std::size_t>(kLargestAnswerInMemory), 'p') +
-                                           "\",\"images\":[{\"url\":\"" + kAddressWithoutNextId + "\"}]}}"}),
+                                           "\",\"images\":[{\"url\":\"" + kAddressWithoutNextId + "\"}]}}",
+                                       false}),
     [](const ::testing::TestParamInfo<BrokenAnswerCase>& info) { return std::string(info.param.name); });
+
+testsupport::Reply cutMidBody(testsupport::Reply reply) {
+  reply.ending = testsupport::Reply::Ending::CutMidBody;
+  return reply;
+}
+
+struct EndCase {
+  const char* name;
+  std::map<std::string, testsupport::Reply> pages;  // by pic_id; any other id gets 404
+  int listedPictures;                               // pictures 1 to this, in order
+  Texts messages;
+};
+void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
+
+class ListingEndTest : public AlbumListingTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(ListingEndTest, KeepsTheRowsAndTellsOnlyOfAPageThatNeverCame) {
+  for (const auto& [id, reply] : GetParam().pages) answerPage(id, reply);
+
+  list();
+
+  EXPECT_EQ(rowNumbers(window), numbersFromOneTo(GetParam().listedPictures));
+  EXPECT_EQ(rowAddresses(window), listedAddresses(pictureUrls(1, GetParam().listedPictures)));
+  EXPECT_EQ(errorMessages(window), GetParam().messages);
+}
+
+testsupport::Reply json(std::string body) { return testsupport::Reply::text(std::move(body), "application/json"); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListingEndTest,
+    ::testing::Values(
+        EndCase{"NoMorePictures", {{"0", json(albumAnswer(pictureUrls(1, 10)))}, {pictureId(10), json(albumAnswer({}))}},
+                10, {}},
+        EndCase{"FirstPageNotFound", {}, 0, {incompleteList(0)}},
+        EndCase{"OnePictureThenNotFound", {{"0", json(albumAnswer(pictureUrls(1, 1)))}}, 1, {incompleteList(1)}},
+        EndCase{"SecondPageNotFound", {{"0", json(albumAnswer(pictureUrls(1, 10)))}}, 10, {incompleteList(10)}},
+        EndCase{"SecondPageServerErrorEveryTry",
+                {{"0", json(albumAnswer(pictureUrls(1, 10)))}, {pictureId(10), testsupport::Reply::serverError()}}, 10,
+                {incompleteList(10)}},
+        EndCase{"SecondPageCutEveryTry",
+                {{"0", json(albumAnswer(pictureUrls(1, 10)))},
+                 {pictureId(10), cutMidBody(json(albumAnswer(pictureUrls(11, 20))))}},
+                10, {incompleteList(10)}},
+        EndCase{"ThirdPageRedirectedToAMissingPage",
+                {{"0", json(albumAnswer(pictureUrls(1, 10)))},
+                 {pictureId(10), json(albumAnswer(pictureUrls(11, 20)))},
+                 {pictureId(20), testsupport::Reply::redirect("/gone")}},
+                20, {incompleteList(20)}}),
+    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AlbumListingTest, TwentyMegabyteAnswerStillListsItsPictures) {
   answerPage("0", "{\"data\":{\"padding\":\"" + std::string(20 << 20, 'p') + "\",\"images\":[{\"url\":\"" +

@@ -42,6 +42,10 @@ inline const std::string kAddressWithoutNextId = "https://tiebapic.example.com/f
 std::vector<std::string> rowNumbers(const MemoryWindow& window);
 std::vector<std::string> rowAddresses(const MemoryWindow& window);
 
+// The texts of the message boxes shown so far. Every one must carry the error icon: the listing
+// shows no notices.
+std::vector<Text> errorMessages(const MemoryWindow& window);
+
 // Milliseconds since 1970 by the test's own clock.
 long long nowMillis();
 
