@@ -40,10 +40,12 @@ std::optional<std::filesystem::path> pictureFolder(const Text& caption, const st
 }
 
 // An existing folder (or even a file) of that name is taken as it is; writes into a file fail row
-// by row.
-bool folderReady(FileSystem& fileSystem, const Text& caption, const std::filesystem::path& pictureHome) {
+// by row. What an earlier run killed on its way left in the folder goes first.
+bool prepareFolder(FileSystem& fileSystem, const Text& caption, const std::filesystem::path& pictureHome) {
   const std::optional<std::filesystem::path> folder = pictureFolder(caption, pictureHome);
-  return folder && (fileSystem.createDirectory(*folder) || fileSystem.exists(*folder));
+  if (!folder || !(fileSystem.createDirectory(*folder) || fileSystem.exists(*folder))) return false;
+  fileSystem.removeLeftovers(*folder);
+  return true;
 }
 
 // Where row `number` (counted from 1) is saved, or nothing when its file name is not one plain name.
@@ -90,7 +92,7 @@ bool saveRow(CommandContext& context, FileSystem& fileSystem, int row, int total
 void downloadAll(CommandContext& context, FileSystem& fileSystem, const std::filesystem::path& pictureHome) {
   WindowServices& window = context.window;
   window.lockControls(true);
-  if (!folderReady(fileSystem, window.caption(), pictureHome)) {
+  if (!prepareFolder(fileSystem, window.caption(), pictureHome)) {
     window.messageBox(kFolderFailedMessage, MessageIcon::Error);
   }
   const int rowCount = window.rowCount();
