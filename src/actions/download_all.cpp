@@ -63,7 +63,7 @@ std::optional<std::filesystem::path> picturePath(const Text& caption, int number
 // server called it a success: an error page or half a picture is no saved picture.
 bool fetchPictureInto(FileSystem::FileInProgress& file, WindowServices& window, int row, const Text& address) {
   HttpExchange exchange;  // nothing supplied but the hook: a direct GET with the default headers
-  exchange.whileWaiting = keepWindowAliveShowingRow(window, row);
+  exchange.whileWaiting = keepWindowAlive(window, row);
   // The row comes into view before its fetch, however quickly the fetch then goes.
   window.showFetchProgress(row, 0, -1);
   std::int64_t received = 0;

@@ -50,14 +50,16 @@ void FetchProgressDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
   const int percent = progress.toInt();
   QStyleOptionViewItem cell = option;
   initStyleOption(&cell, index);
-  // Drawn here only: the cell's own text stays empty until the command writes the mark.
-  if (percent != PictureListModel::kFetchUnderWay) cell.text = QString::number(percent) + u'%';
+  // A fetch in flight shows its progress and nothing else: the cell may still hold the mark of an
+  // earlier run, which would read as the outcome of this one. The percentage is drawn here only;
+  // the cell's own text is the command's.
+  const bool sizeKnown = percent != PictureListModel::kFetchUnderWay;
+  cell.text = sizeKnown ? QString::number(percent) + u'%' : QString();
   const QWidget* view = option.widget;
   (view != nullptr ? view->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &cell, painter, view);
 
   const QRect track = barTrack(option.rect);
   painter->fillRect(track, kTrackColour);
-  const bool sizeKnown = percent != PictureListModel::kFetchUnderWay;
   painter->fillRect(sizeKnown ? filledPart(track, percent) : slidingPart(track, slideStep_), kBarColour);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Draws the status cell of the row whose picture is being fetched: a thin bar along the foot of
 // the cell, filled as far as the fetch has come with the percentage above it when the picture's
-// size is known, or a short piece of bar sliding along it while the size is not. Every other
-// cell, and this one once its mark is written, is drawn as usual.
+// size is known, or a short piece of bar sliding along it while the size is not; whatever text
+// the cell holds from an earlier run is not drawn meanwhile. Every other cell, and this one once
+// its mark is written, is drawn as usual.
 
 #include <QStyledItemDelegate>
 

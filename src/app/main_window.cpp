@@ -222,7 +222,7 @@ void MainWindow::runPendingEvents() {
   QCoreApplication::processEvents();
 }
 
-void MainWindow::runWindowSystemEvents() {
+void MainWindow::runEventsHoldingInput() {
   inputHold_->runHoldingInput();
 }
 

@@ -44,7 +44,7 @@ class MainWindow : public QWidget, public WindowServices {
   void deleteAllRows() override;
   void putOnClipboard(const Text& text) override;
   void runPendingEvents() override;
-  void runWindowSystemEvents() override;
+  void runEventsHoldingInput() override;
   void showFetchProgress(int row, std::int64_t received, std::int64_t expected) override;
   void messageBox(const Text& text, MessageIcon icon) override;
   void openInShell(const Text& address) override;

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "text/text_types.h"
+#include "window/picture_list.h"
 
 namespace postpics {
 
 class PictureListModel : public QAbstractTableModel {
  public:
-  static constexpr int kColumnCount = 3;
   // Answered only by the status cell of the row in flight: the percentage fetched (0 to
   // kWholeFetched) when the picture's size is known, kFetchUnderWay while it is not.
   static constexpr int kFetchProgressRole = Qt::UserRole + 1;

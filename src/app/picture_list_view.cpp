@@ -12,7 +12,7 @@
 namespace postpics {
 namespace {
 
-constexpr int kColumnWidths[PictureListModel::kColumnCount] = {50, 530, 50};
+constexpr int kColumnWidths[kColumnCount] = {50, 530, 50};
 
 // One frame of a 60 Hz screen: rows appended out of sight move the scroll bar at most this often.
 constexpr int kFrameMilliseconds = 16;
@@ -133,7 +133,7 @@ void PictureListView::setUpColumns() {
   header->setHighlightSections(false);
   header->setStretchLastSection(false);
   header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  for (int column = 0; column < PictureListModel::kColumnCount; ++column) {
+  for (int column = 0; column < kColumnCount; ++column) {
     header->resizeSection(column, kColumnWidths[column]);
   }
 }

@@ -76,7 +76,7 @@ template <typename Work>
 auto worked(bool aside, const std::function<void()>& pendingEvents, Work work) {
   if (!aside) return work();
   auto result = std::async(std::launch::async, std::move(work));
-  while (result.wait_for(kDecodingTurnPeriod) != std::future_status::ready) pendingEvents();
+  while (result.wait_for(kWhileWaitingPeriod) != std::future_status::ready) pendingEvents();
   return result.get();
 }
 

@@ -5,17 +5,13 @@
 
 #include <curl/curl.h>
 
-#include <chrono>
 #include <cstdint>
 
+#include "text/while_waiting_period.h"
 #include "web/transfer_settings.h"
 #include "web/transfer_watch.h"
 
 namespace postpics {
-
-// The hook runs at least this often. Far below what a person notices as a frozen window, far
-// above the cost of one turn of the window's events.
-constexpr std::chrono::milliseconds kWhileWaitingPeriod{10};
 
 // What the transfer's callbacks count as bytes arrive; read by the watch between waits.
 struct TransferCounters {

@@ -1,5 +1,7 @@
 #include "window/memory_window.h"
 
+#include <utility>
+
 namespace postpics {
 
 void MemoryWindow::lockControls(bool disabled) {
@@ -8,17 +10,19 @@ void MemoryWindow::lockControls(bool disabled) {
 }
 
 Text MemoryWindow::cellText(int row, int column) const {
-  if (row < 0 || row >= rowCount() || column < 0 || column >= kColumns) return Text();
+  if (row < 0 || row >= rowCount() || column < 0 || column >= kColumnCount) return Text();
   return rows_[static_cast<size_t>(row)][static_cast<size_t>(column)];
 }
 
 void MemoryWindow::setCellText(int row, int column, const Text& text) {
-  if (row < 0 || row >= rowCount() || column < 0 || column >= kColumns) return;
+  if (row < 0 || row >= rowCount() || column < 0 || column >= kColumnCount) return;
   rows_[static_cast<size_t>(row)][static_cast<size_t>(column)] = text;
 }
 
 int MemoryWindow::appendRow(const Text& firstColumn) {
-  rows_.push_back(Row{firstColumn, Text(), Text()});
+  Row row(kColumnCount);
+  row.front() = firstColumn;
+  rows_.push_back(std::move(row));
   return rowCount() - 1;
 }
 
@@ -32,9 +36,8 @@ void MemoryWindow::runPendingEvents() {
   if (onPendingEvents_) onPendingEvents_();
 }
 
-void MemoryWindow::runWindowSystemEvents() {
-  ++windowSystemPasses_;
-  if (onWindowSystemEvents_) onWindowSystemEvents_();
+void MemoryWindow::runEventsHoldingInput() {
+  if (onEventsHoldingInput_) onEventsHoldingInput_();
 }
 
 void MemoryWindow::showFetchProgress(int row, std::int64_t received, std::int64_t expected) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "window/picture_list.h"
 #include "window/window_services.h"
 
 namespace postpics {
@@ -15,7 +16,6 @@ class MemoryWindow : public WindowServices {
     Text text;
     MessageIcon icon;
   };
-  static constexpr int kColumns = 3;
   using Row = std::vector<Text>;
 
   void lockControls(bool disabled) override;
@@ -30,7 +30,7 @@ class MemoryWindow : public WindowServices {
   void deleteAllRows() override;
   void putOnClipboard(const Text& text) override { clipboard_ = text; }
   void runPendingEvents() override;
-  void runWindowSystemEvents() override;
+  void runEventsHoldingInput() override;
   void showFetchProgress(int row, std::int64_t received, std::int64_t expected) override;
   void messageBox(const Text& text, MessageIcon icon) override { messages_.push_back({text, icon}); }
   void openInShell(const Text& address) override { openedAddresses_.push_back(address); }
@@ -42,8 +42,8 @@ class MemoryWindow : public WindowServices {
   void close() { closed_ = true; }
   // Runs inside every event pass, as a user's click would between rows.
   void onPendingEvents(std::function<void()> action) { onPendingEvents_ = std::move(action); }
-  // Runs inside every window-system pass, as the desktop's close request would during a transfer.
-  void onWindowSystemEvents(std::function<void()> action) { onWindowSystemEvents_ = std::move(action); }
+  // Runs inside every pass that holds input, as the desktop's close request would during a transfer.
+  void onEventsHoldingInput(std::function<void()> action) { onEventsHoldingInput_ = std::move(action); }
 
   const std::vector<Row>& rows() const { return rows_; }
   const Text& clipboard() const { return clipboard_; }
@@ -52,7 +52,6 @@ class MemoryWindow : public WindowServices {
   const std::vector<Message>& messages() const { return messages_; }
   const std::vector<Text>& openedAddresses() const { return openedAddresses_; }
   int pendingEventPasses() const { return pendingEventPasses_; }
-  int windowSystemPasses() const { return windowSystemPasses_; }
   struct FetchProgress {
     int row;
     std::int64_t received;
@@ -70,11 +69,10 @@ class MemoryWindow : public WindowServices {
   std::vector<Message> messages_;
   std::vector<Text> openedAddresses_;
   int pendingEventPasses_ = 0;
-  int windowSystemPasses_ = 0;
   std::vector<FetchProgress> fetchProgress_;
   bool closed_ = false;
   std::function<void()> onPendingEvents_;
-  std::function<void()> onWindowSystemEvents_;
+  std::function<void()> onEventsHoldingInput_;
 };
 
 }  // namespace postpics

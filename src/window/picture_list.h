@@ -6,6 +6,7 @@
 namespace postpics {
 
 inline constexpr int kNoSelectedRow = -1;
+inline constexpr int kColumnCount = 3;    // "id", "图片地址", "状态"
 inline constexpr int kAddressColumn = 1;  // "图片地址"
 inline constexpr int kStatusColumn = 2;   // "状态", the download mark
 

@@ -38,11 +38,12 @@ class WindowServices {
 
   // Runs the window events already waiting, never waits for new ones.
   virtual void runPendingEvents() = 0;
-  // Lets only the window system's own events through, while a transfer waits: painting, moving,
-  // the desktop's liveness ping and its close request. Clicks and keys wait for the next
-  // runPendingEvents (or the event loop, once the command is over), so no handler of the user's
-  // runs in the middle of a request. Called every few milliseconds; never waits.
-  virtual void runWindowSystemEvents() = 0;
+  // Runs every window event already waiting except the user's: painting, moving, timers, the
+  // desktop's liveness ping and its close request all go through, while clicks and keys are held
+  // for the next runPendingEvents (or the event loop, once the command is over), so no handler of
+  // the user's runs in the middle of a request. Called every few milliseconds while a transfer
+  // waits; never waits itself.
+  virtual void runEventsHoldingInput() = 0;
   // Shows how far the fetch of a row's picture has come: received of expected bytes, expected
   // -1 while unknown. Brings the row into view. The cell's text stays as it is; the progress is
   // gone once the command writes the row's status.

@@ -4,6 +4,7 @@
 
 #include "text/numbers.h"
 #include "text/text_types.h"
+#include "window/picture_list.h"
 
 namespace postpics {
 
@@ -31,7 +32,7 @@ inline Text incompleteListMessage(int pictures) {
 }
 
 // The titles of the picture list's columns, left to right.
-inline constexpr const char* kColumnTitles[] = {
+inline constexpr const char* kColumnTitles[kColumnCount] = {
     "id",
     "\xCD\xBC\xC6\xAC\xB5\xD8\xD6\xB7",  // "图片地址"
     "\xD7\xB4\xCC\xAC",                  // "状态"

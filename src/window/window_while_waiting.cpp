@@ -2,18 +2,11 @@
 
 namespace postpics {
 
-WhileWaiting keepWindowAlive(WindowServices& window) {
-  return [&window](const TransferProgress&) {
-    window.runWindowSystemEvents();
-    return !window.windowClosed();
-  };
-}
-
-WhileWaiting keepWindowAliveShowingRow(WindowServices& window, int row) {
-  return [&window, row](const TransferProgress& progress) {
-    window.runWindowSystemEvents();
+WhileWaiting keepWindowAlive(WindowServices& window, std::optional<int> fetchRow) {
+  return [&window, fetchRow](const TransferProgress& progress) {
+    window.runEventsHoldingInput();
     if (window.windowClosed()) return false;
-    window.showFetchProgress(row, progress.received, progress.expected);
+    if (fetchRow) window.showFetchProgress(*fetchRow, progress.received, progress.expected);
     return true;
   };
 }

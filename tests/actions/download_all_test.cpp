@@ -307,7 +307,7 @@ TEST_F(DownloadAllTest, PictureGoesToDiskWhileItArrives) {
   });
   addRow(forum.httpUrl(picturePath(1)));
   std::string onDisk;  // the most of the picture seen in a file of the folder during its fetch
-  window.onWindowSystemEvents([&] {
+  window.onEventsHoldingInput([&] {
     for (const std::filesystem::path& file : filesHeldOpenIn("self", folder())) {
       const std::string bytes = readFile(file);
       if (bytes.size() > onDisk.size()) onDisk = bytes;

@@ -41,7 +41,7 @@ class TransferPassTest : public ::testing::Test {
   }
 
   void transferPasses() {
-    for (int pass = 0; pass < kTransferPasses; ++pass) ui.window.runWindowSystemEvents();
+    for (int pass = 0; pass < kTransferPasses; ++pass) ui.window.runEventsHoldingInput();
   }
 
   fixtures::ScratchDirectory programDirectory;
@@ -76,7 +76,7 @@ TEST_F(TransferPassTest, ClicksAndKeysWaitForThePassAfterTheTransfer) {
 
 TEST_F(TransferPassTest, CloseRequestIsTakenInTheTransfersOwnPass) {
   windowSystem::closeRequest(*ui.window.windowHandle());
-  ui.window.runWindowSystemEvents();
+  ui.window.runEventsHoldingInput();
   EXPECT_TRUE(ui.window.windowClosed());
   EXPECT_FALSE(ui.window.isVisible());
 }

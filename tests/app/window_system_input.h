@@ -1,7 +1,7 @@
 #pragma once
 // Input as the window system hands it over: queued for the window's next event pass, not sent at
-// once as QTest does. Only so can a test see which pass takes a click, and that a pass which lets
-// the window system's own events through holds the user's back.
+// once as QTest does. Only so can a test see which pass takes a click, and that a pass which holds
+// input runs everything else but keeps the user's clicks and keys back.
 
 #include <QPoint>
 #include <QWindow>

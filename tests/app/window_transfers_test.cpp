@@ -39,6 +39,8 @@ constexpr int kStatus = 2;
 constexpr const char* kSavedMark = "\xA1\xCC";   // "√"
 constexpr const char* kFailedMark = "\xA1\xC1";  // "×"
 constexpr const char* kPictureType = "image/jpeg";
+// The foot of a status cell that a fetch's bar and the grid line take.
+constexpr int kBarRoom = 7;
 // How often the tests look at the window; their timers run only in the passes the commands let
 // the window have, so the gaps between their ticks are the times the window was held up.
 constexpr int kTickMilliseconds = 10;
@@ -70,6 +72,16 @@ class Ticker {
 };
 
 Reply picture(int number) { return Reply::text(LocalPost::pictureBytes(number), kPictureType); }
+
+// Whether nothing is drawn on the image but one colour.
+bool blank(const QImage& image) {
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (image.pixel(x, y) != image.pixel(0, 0)) return false;
+    }
+  }
+  return true;
+}
 
 Reply withEnding(Reply reply, Reply::Ending ending) {
   reply.ending = ending;
@@ -110,6 +122,10 @@ class WindowTransfersTest : public ::testing::Test {
     return ui.list().model()->index(row, kStatus).data(PictureListModel::kFetchProgressRole);
   }
   QRect statusCell(int row) const { return ui.list().visualRect(ui.list().model()->index(row, kStatus)); }
+  // A status cell as the list draws it, above where a fetch's bar runs and inside the grid lines.
+  QImage aboveTheBar(int row) const {
+    return ui.list().viewport()->grab(statusCell(row).adjusted(1, 1, -2, -kBarRoom)).toImage();
+  }
   bool inView(int row) const { return ui.list().viewport()->rect().contains(statusCell(row)); }
 
   // The contents of every file in the pictures' folder.
@@ -397,6 +413,40 @@ INSTANTIATE_TEST_SUITE_P(SlowPictures, FetchOfASlowPictureTest, ::testing::Value
                          [](const ::testing::TestParamInfo<SlowPicture>& info) {
                            return std::string(info.param.name);
                          });
+
+// A second download all over rows the first one marked: the row whose picture is on its way shows
+// its fetch, not the first run's mark, which would read as the outcome of this fetch.
+TEST_F(WindowTransfersTest, SecondDownloadAllShowsTheFetchInFlightWithoutTheEarlierMark) {
+  ASSERT_NO_FATAL_FAILURE(analyse());
+  downloadAll();
+  ASSERT_EQ(rowsMarked(), kPictures);
+  ui.list().scrollToTop();  // the first run left the last rows in view
+  // Held before any header: the second row's size stays unknown while the test looks.
+  const std::string held = post.picturePath(2);
+  answer(held, picture(2), true);
+  struct Look {
+    QVariant progress;
+    Text text;
+    QImage inFlight;
+    QImage notFetchedYet;  // the third row, its first mark still showing
+  };
+  std::optional<Look> look;
+  Ticker ticker([&](Ticker& self) {
+    if (!gate.isHolding(held)) return;
+    look = Look{progressOf(1), ui.window.cellText(1, kStatus), aboveTheBar(1), aboveTheBar(2)};
+    self.stop();
+    gate.letGo(held);
+  });
+  downloadAll();
+
+  ASSERT_TRUE(look.has_value()) << "the answer was never held";
+  EXPECT_EQ(look->progress, QVariant(PictureListModel::kFetchUnderWay));
+  EXPECT_EQ(look->text, kSavedMark) << "the row still holds the first run's mark";
+  EXPECT_FALSE(blank(look->notFetchedYet)) << "a mark is drawn where the test looks";
+  EXPECT_TRUE(blank(look->inFlight)) << "the first run's mark is drawn under the fetch in flight";
+  EXPECT_EQ(rowsMarked(), kPictures);
+  EXPECT_EQ(ui.window.cellText(1, kStatus), kSavedMark);
+}
 
 }  // namespace
 }  // namespace postpics::testing
