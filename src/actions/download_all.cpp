@@ -65,7 +65,7 @@ bool fetchPictureInto(FileSystem::FileInProgress& file, WindowServices& window, 
   HttpExchange exchange;  // nothing supplied but the hook: a direct GET with the default headers
   exchange.whileWaiting = keepWindowAlive(window, row);
   // The row comes into view before its fetch, however quickly the fetch then goes.
-  window.showFetchProgress(row, 0, -1);
+  window.showFetchProgress(row, {});
   std::int64_t received = 0;
   const BodySink sink = [&file, &received](std::string_view chunk) {
     received += static_cast<std::int64_t>(chunk.size());

@@ -14,6 +14,8 @@ inline constexpr const char* kPostLabelText = "\xCC\xFB\xD7\xD3:";  // "帖子:"
 inline constexpr const char* kAnalyseButtonText = "\xB7\xD6\xCE\xF6";  // "分析"
 inline constexpr const char* kDownloadAllItemText = "\xCF\xC2\xD4\xD8\xC8\xAB\xB2\xBF";  // "下载全部"
 inline constexpr const char* kPreviewItemText = "\xD4\xA4\xC0\xC0\xCD\xBC\xC6\xAC";  // "预览图片"
+// Drawn in the status cell of the row whose fetch waits for another try; the cell's text stays empty.
+inline constexpr const char* kWaitingToRetryText = "\xB5\xC8\xB4\xFD\xD6\xD8\xCA\xD4";  // "等待重试"
 inline constexpr const char* kMessageBoxCaption = "\xD0\xC5\xCF\xA2\xA3\xBA";  // "信息："
 
 // Shown when the post page still has not come after every try: nothing could be listed.
