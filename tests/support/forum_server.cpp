@@ -255,6 +255,7 @@ void ForumServer::cutNextHandshakes(int times) { impl_->handshakesToCut += times
 
 void ForumServer::version(std::string path, Versioning versioning) {
   std::lock_guard lock(impl_->mutex);
+  impl_->answersTo.erase(path);
   impl_->versionings[std::move(path)] = versioning;
 }
 

@@ -65,7 +65,8 @@ class ForumServer {
   // The next times TLS connections are closed in the middle of their handshake, before any
   // request; connectionCount() counts them.
   void cutNextHandshakes(int times);
-  // From now on the 200 answers of path carry versioning's validators and take its ranges.
+  // From now on the 200 answers of path carry versioning's validators and take its ranges; the
+  // answers are counted (for newEtagEachAnswer) from here.
   void version(std::string path, Versioning versioning);
 
   // How many connections clients have opened so far.
