@@ -12,6 +12,7 @@
 
 #include "local_album.h"
 #include "web/http_request.h"
+#include "web/transfer_settings.h"
 
 namespace postpics::testing {
 namespace {
@@ -351,6 +352,7 @@ struct EndCase {
   std::map<std::string, testsupport::Reply> pages;  // by pic_id; any other id gets 404
   int listedPictures;                               // pictures 1 to this, in order
   Texts messages;
+  std::size_t requests;  // album requests, every try counted
 };
 void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
 
@@ -364,30 +366,34 @@ TEST_P(ListingEndTest, KeepsTheRowsAndTellsOnlyOfAPageThatNeverCame) {
   EXPECT_EQ(rowNumbers(window), numbersFromOneTo(GetParam().listedPictures));
   EXPECT_EQ(rowAddresses(window), listedAddresses(pictureUrls(1, GetParam().listedPictures)));
   EXPECT_EQ(errorMessages(window), GetParam().messages);
+  EXPECT_EQ(albumRequests().size(), GetParam().requests);
 }
 
 testsupport::Reply json(std::string body) { return testsupport::Reply::text(std::move(body), "application/json"); }
+
+// A 404 is final; a 500 or a cut answer is tried again, and fails every try here.
+const std::size_t kTries = static_cast<std::size_t>(RetryPolicy{}.maxTries);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ListingEndTest,
     ::testing::Values(
         EndCase{"NoMorePictures", {{"0", json(albumAnswer(pictureUrls(1, 10)))}, {pictureId(10), json(albumAnswer({}))}},
-                10, {}},
-        EndCase{"FirstPageNotFound", {}, 0, {incompleteList(0)}},
-        EndCase{"OnePictureThenNotFound", {{"0", json(albumAnswer(pictureUrls(1, 1)))}}, 1, {incompleteList(1)}},
-        EndCase{"SecondPageNotFound", {{"0", json(albumAnswer(pictureUrls(1, 10)))}}, 10, {incompleteList(10)}},
+                10, {}, 2},
+        EndCase{"FirstPageNotFound", {}, 0, {incompleteList(0)}, 1},
+        EndCase{"OnePictureThenNotFound", {{"0", json(albumAnswer(pictureUrls(1, 1)))}}, 1, {incompleteList(1)}, 2},
+        EndCase{"SecondPageNotFound", {{"0", json(albumAnswer(pictureUrls(1, 10)))}}, 10, {incompleteList(10)}, 2},
         EndCase{"SecondPageServerErrorEveryTry",
                 {{"0", json(albumAnswer(pictureUrls(1, 10)))}, {pictureId(10), testsupport::Reply::serverError()}}, 10,
-                {incompleteList(10)}},
+                {incompleteList(10)}, 1 + kTries},
         EndCase{"SecondPageCutEveryTry",
                 {{"0", json(albumAnswer(pictureUrls(1, 10)))},
                  {pictureId(10), cutMidBody(json(albumAnswer(pictureUrls(11, 20))))}},
-                10, {incompleteList(10)}},
+                10, {incompleteList(10)}, 1 + kTries},
         EndCase{"ThirdPageRedirectedToAMissingPage",
                 {{"0", json(albumAnswer(pictureUrls(1, 10)))},
                  {pictureId(10), json(albumAnswer(pictureUrls(11, 20)))},
                  {pictureId(20), testsupport::Reply::redirect("/gone")}},
-                20, {incompleteList(20)}}),
+                20, {incompleteList(20)}, 3}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AlbumListingTest, TwentyMegabyteAnswerStillListsItsPictures) {

@@ -13,6 +13,7 @@
 #include "support/forum_pages.h"
 #include "support/forum_site.h"
 #include "watched_window.h"
+#include "web/transfer_settings.h"
 
 namespace postpics::testing {
 namespace {
@@ -124,7 +125,11 @@ std::function<void(PostScenario&)> faulty(AlbumFault fault, int afterPicture) {
   };
 }
 
-// Pages of 10 out of 25 pictures: a whole listing asks for 0, after 10, after 20 and after 25.
+// Every try a page that keeps failing in passing gets.
+const std::size_t kTries = static_cast<std::size_t>(RetryPolicy{}.maxTries);
+
+// Pages of 10 out of 25 pictures: a whole listing asks for 0, after 10, after 20 and after 25. A
+// 404 is final; a 500 or a cut answer is tried again, and fails every try here.
 INSTANTIATE_TEST_SUITE_P(
     Albums, AlbumScenarioTest,
     ::testing::Values(
@@ -136,12 +141,12 @@ INSTANTIATE_TEST_SUITE_P(
         // 襖 is D2 5C in GBK: its second byte must not pass for a backslash before the closing quote.
         AlbumCase{"PercentEncodedTitleEndingInBackslashByte", encoded(AlbumEncoding::PercentEncoded, "春日棉襖"), 25, 4},
         AlbumCase{"LastPictureRepeatedForEver", [](PostScenario& album) { album.endlessLastPicture = true; }, 25, 4},
-        AlbumCase{"ServerErrorFirst", faulty(AlbumFault::ServerError, 0), 0, 1, {incompleteList(0)}},
+        AlbumCase{"ServerErrorFirst", faulty(AlbumFault::ServerError, 0), 0, kTries, {incompleteList(0)}},
         AlbumCase{"NotJsonAfterTen", faulty(AlbumFault::NotJson, 10), 10, 2},
         AlbumCase{"NotFoundAfterTwenty", faulty(AlbumFault::NotFound, 20), 20, 3, {incompleteList(20)}},
         AlbumCase{"MissingImagesAfterTen", faulty(AlbumFault::MissingImages, 10), 10, 2},
         AlbumCase{"EmptyImagesAfterTwenty", faulty(AlbumFault::EmptyImages, 20), 20, 3},
-        AlbumCase{"CutBodyAfterTen", faulty(AlbumFault::CutBody, 10), 10, 2, {incompleteList(10)}}),
+        AlbumCase{"CutBodyAfterTen", faulty(AlbumFault::CutBody, 10), 10, 1 + kTries, {incompleteList(10)}}),
     [](const ::testing::TestParamInfo<AlbumCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AnalysePostTest, SecondPressLeavesOnlyTheSecondPostsRows) {
