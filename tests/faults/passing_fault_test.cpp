@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -133,7 +134,8 @@ bool showedAWait(const testing::WatchedWindow& window, int row) {
 // The run of a row: the stage set, the fault armed, the disk seeded; the image of the disk before.
 class FaultyRun {
  public:
-  FaultyRun(Target target, const Fault& fault, int times) {
+  FaultyRun(Target target, const Fault& fault, int times, const std::function<void(FaultStage&)>& arrange = {}) {
+    if (arrange) arrange(stage);
     stage.site().server().failNext(matcherFor(target, stage), fault, times);
     stage.prepareDisk();
     before = imageOf(stage.root());
@@ -276,6 +278,45 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(Target::PostPage, Target::SecondAlbumPage, Target::SecondPicture),
                        ::testing::ValuesIn(kLastingFaults)),
     [](const auto& info) { return rowName(std::get<0>(info.param), std::get<1>(info.param).name); });
+
+// ---- A picture cut short: the rest asked for, or the whole again, and the file exact ----
+
+struct ResumeCase {
+  const char* name;
+  testsupport::Versioning versioning;  // of the picture's path
+  bool asksForTheRest;                 // the second try carries a Range from where the first stopped
+};
+void PrintTo(const ResumeCase& c, std::ostream* out) { *out << c.name; }
+
+class ResumedPictureTest : public ::testing::TestWithParam<ResumeCase> {};
+
+TEST_P(ResumedPictureTest, IsSavedByteForByteWhateverTheServerMakesOfTheRange) {
+  std::string picturePath;
+  FaultyRun run(Target::SecondPicture, Fault::reset(CutPoint::MidBody), 1, [&](FaultStage& stage) {
+    picturePath = testsupport::picturePath(stage.site().host(), stage.published().pictureIds[1]);
+    stage.site().server().version(picturePath, GetParam().versioning);
+  });
+  FaultStage& stage = run.stage;
+
+  EXPECT_EQ(stage.marks(), (std::vector<Text>{kSaved, kSaved, kSaved}));
+  expectDisk(run.withPictures({0, 1, 2}), run);
+  const std::vector<RecordedRequest> tries = stage.site().server().requestsTo(picturePath);
+  ASSERT_EQ(tries.size(), 2u);
+  EXPECT_FALSE(tries[0].hasHeader("Range"));
+  const std::size_t cutAt = stage.scenario.pictureSize / 2;  // the half the first try got
+  EXPECT_EQ(tries[1].header("Range"), GetParam().asksForTheRest ? "bytes=" + std::to_string(cutAt) + "-" : "");
+  EXPECT_EQ(tries[1].hasHeader("If-Range"), GetParam().asksForTheRest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, ResumedPictureTest,
+    ::testing::Values(ResumeCase{"RangeHonoured", {.strongEtag = true, .honourRanges = true}, true},
+                      ResumeCase{"RangeIgnored", {.strongEtag = true}, true},
+                      ResumeCase{"VersionChanged", {.strongEtag = true, .newEtagEachAnswer = true, .honourRanges = true},
+                                 true},
+                      ResumeCase{"LastModifiedOnly", {.lastModified = true, .honourRanges = true}, true},
+                      ResumeCase{"NoValidator", {.honourRanges = true}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace postpics::faults
