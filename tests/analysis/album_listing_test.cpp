@@ -20,13 +20,6 @@ namespace {
 using Strings = std::vector<std::string>;
 using Texts = std::vector<Text>;
 
-// "相册未能全部取得，列表不完整，只有" + pictures + "张图片!"
-Text incompleteList(int pictures) {
-  return "\xCF\xE0\xB2\xE1\xCE\xB4\xC4\xDC\xC8\xAB\xB2\xBF\xC8\xA1\xB5\xC3\xA3\xAC\xC1\xD0\xB1\xED"
-         "\xB2\xBB\xCD\xEA\xD5\xFB\xA3\xAC\xD6\xBB\xD3\xD0" +
-         std::to_string(pictures) + "\xD5\xC5\xCD\xBC\xC6\xAC!";
-}
-
 class AlbumListingTest : public LocalAlbumTest {
  protected:
   void list(const Text& threadId = "123", const Text& encodedName = "%61%62%63") {

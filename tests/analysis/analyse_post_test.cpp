@@ -30,17 +30,6 @@ const Text kGbkTitle = "\xA1\xBE\xCD\xBC\xC6\xAC\xA1\xBF\xB4\xBA\xC8\xD5\xBB\xA8
 const std::string kForumName = "摄影";
 const Text kGbkForumName = "\xC9\xE3\xD3\xB0";
 const std::string kEncodedForumName = "%E6%91%84%E5%BD%B1";  // every UTF-8 byte escaped
-// "无法取得帖子页面，列表中没有图片!"
-const Text kPostNotFetched =
-    "\xCE\xDE\xB7\xA8\xC8\xA1\xB5\xC3\xCC\xFB\xD7\xD3\xD2\xB3\xC3\xE6\xA3\xAC\xC1\xD0\xB1\xED\xD6\xD0"
-    "\xC3\xBB\xD3\xD0\xCD\xBC\xC6\xAC!";
-// "相册未能全部取得，列表不完整，只有" + pictures + "张图片!"
-Text incompleteList(int pictures) {
-  return "\xCF\xE0\xB2\xE1\xCE\xB4\xC4\xDC\xC8\xAB\xB2\xBF\xC8\xA1\xB5\xC3\xA3\xAC\xC1\xD0\xB1\xED"
-         "\xB2\xBB\xCD\xEA\xD5\xFB\xA3\xAC\xD6\xBB\xD3\xD0" +
-         std::to_string(pictures) + "\xD5\xC5\xCD\xBC\xC6\xAC!";
-}
-
 class AnalysePostTest : public ::testing::Test {
  protected:
   AnalysePostTest() { useLocalForumTransfers(); }

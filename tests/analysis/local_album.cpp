@@ -101,13 +101,4 @@ std::vector<std::string> rowAddresses(const MemoryWindow& window) {
   return addresses;
 }
 
-std::vector<Text> errorMessages(const MemoryWindow& window) {
-  std::vector<Text> texts;
-  for (const MemoryWindow::Message& message : window.messages()) {
-    EXPECT_EQ(message.icon, MessageIcon::Error) << message.text;
-    texts.push_back(message.text);
-  }
-  return texts;
-}
-
 }  // namespace postpics::testing

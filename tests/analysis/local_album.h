@@ -12,6 +12,7 @@
 
 #include "window/command_context.h"
 #include "support/forum_server.h"
+#include "listing_messages.h"
 #include "watched_window.h"
 
 namespace postpics::testing {
@@ -41,10 +42,6 @@ inline const std::string kAddressWithoutNextId = "https://tiebapic.example.com/f
 // Column 0 and column 1 of every row.
 std::vector<std::string> rowNumbers(const MemoryWindow& window);
 std::vector<std::string> rowAddresses(const MemoryWindow& window);
-
-// The texts of the message boxes shown so far. Every one must carry the error icon: the listing
-// shows no notices.
-std::vector<Text> errorMessages(const MemoryWindow& window);
 
 // Milliseconds since 1970 by the test's own clock.
 long long nowMillis();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "disk_image.h"
+#include "expected_texts.h"
 #include "fault_stage.h"
 #include "hang_guard.h"
 #include "support/forum_pages.h"
@@ -26,19 +27,8 @@ using testsupport::CutPoint;
 using testsupport::Fault;
 using testsupport::RecordedRequest;
 
-const Text kSaved = "\xA1\xCC";   // "√"
-const Text kFailed = "\xA1\xC1";  // "×"
-// "无法创建文件目录!"
-const Text kFolderMessage = "\xCE\xDE\xB7\xA8\xB4\xB4\xBD\xA8\xCE\xC4\xBC\xFE\xC4\xBF\xC2\xBC!";
-// "无法取得帖子页面，列表中没有图片!"
-const Text kPostNotFetched =
-    "\xCE\xDE\xB7\xA8\xC8\xA1\xB5\xC3\xCC\xFB\xD7\xD3\xD2\xB3\xC3\xE6\xA3\xAC\xC1\xD0\xB1\xED\xD6\xD0"
-    "\xC3\xBB\xD3\xD0\xCD\xBC\xC6\xAC!";
 // "相册未能全部取得，列表不完整，只有2张图片!"
-const Text kListOfTwoIncomplete =
-    "\xCF\xE0\xB2\xE1\xCE\xB4\xC4\xDC\xC8\xAB\xB2\xBF\xC8\xA1\xB5\xC3\xA3\xAC\xC1\xD0\xB1\xED"
-    "\xB2\xBB\xCD\xEA\xD5\xFB\xA3\xAC\xD6\xBB\xD3\xD0"
-    "2\xD5\xC5\xCD\xBC\xC6\xAC!";
+const Text kListOfTwoIncomplete = incompleteList(2);
 
 // Every try of a faulted request waits milliseconds here; a stalled or silent one waits out the
 // second the tests' stall window lasts, and is tried once more.
@@ -56,6 +46,8 @@ const char* nameOf(Target target) {
   }
   return "";
 }
+
+void PrintTo(Target target, std::ostream* out) { *out << nameOf(target); }
 
 // The request a row's fault is for, by what the forum sees of it.
 testsupport::RequestMatcher matcherFor(Target target, FaultStage& stage) {
@@ -114,15 +106,6 @@ std::vector<std::string> expectedRequests(FaultStage& stage, Target target, int 
   return names;
 }
 
-std::vector<Text> errorMessages(const testing::WatchedWindow& window) {
-  std::vector<Text> texts;
-  for (const MemoryWindow::Message& message : window.messages()) {
-    EXPECT_EQ(message.icon, MessageIcon::Error) << message.text;
-    texts.push_back(message.text);
-  }
-  return texts;
-}
-
 // Whether the row showed, at some point of its fetch, that it waited for another try.
 bool showedAWait(const testing::WatchedWindow& window, int row) {
   for (const MemoryWindow::ShownFetch& shown : window.fetchesShown()) {
@@ -172,6 +155,7 @@ struct PassingFault {
   // closes unanswered is no fault of the request's: it goes out again at once.
   bool waits = true;
 };
+void PrintTo(const PassingFault& c, std::ostream* out) { *out << c.name; }
 
 class PassingFaultTest : public ::testing::TestWithParam<std::tuple<Target, PassingFault>> {};
 
@@ -211,13 +195,19 @@ const PassingFault kPassingFaults[] = {
     {"StalledMidBody", Fault::stall(CutPoint::MidBody), 1},
 };
 
-std::string rowName(Target target, const char* fault) { return std::string(nameOf(target)) + fault; }
+// Each fault of a table, met by each target in turn.
+template <typename FaultRow, std::size_t rows>
+auto everyTargetMeeting(const FaultRow (&faults)[rows]) {
+  return ::testing::Combine(::testing::Values(Target::PostPage, Target::SecondAlbumPage, Target::SecondPicture),
+                            ::testing::ValuesIn(faults));
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, PassingFaultTest,
-    ::testing::Combine(::testing::Values(Target::PostPage, Target::SecondAlbumPage, Target::SecondPicture),
-                       ::testing::ValuesIn(kPassingFaults)),
-    [](const auto& info) { return rowName(std::get<0>(info.param), std::get<1>(info.param).name); });
+template <typename FaultRow>
+std::string rowName(const ::testing::TestParamInfo<std::tuple<Target, FaultRow>>& info) {
+  return std::string(nameOf(std::get<0>(info.param))) + std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, PassingFaultTest, everyTargetMeeting(kPassingFaults), rowName<PassingFault>);
 
 // ---- Final faults, and faults that outlast the tries ----
 
@@ -227,6 +217,7 @@ struct LastingFault {
   int times;
   int tries;  // the requests the target gets in all
 };
+void PrintTo(const LastingFault& c, std::ostream* out) { *out << c.name; }
 
 class LastingFaultTest : public ::testing::TestWithParam<std::tuple<Target, LastingFault>> {};
 
@@ -273,11 +264,7 @@ const LastingFault kLastingFaults[] = {
     {"StalledTwice", Fault::stall(CutPoint::MidBody), 2, 2},
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, LastingFaultTest,
-    ::testing::Combine(::testing::Values(Target::PostPage, Target::SecondAlbumPage, Target::SecondPicture),
-                       ::testing::ValuesIn(kLastingFaults)),
-    [](const auto& info) { return rowName(std::get<0>(info.param), std::get<1>(info.param).name); });
+INSTANTIATE_TEST_SUITE_P(Faults, LastingFaultTest, everyTargetMeeting(kLastingFaults), rowName<LastingFault>);
 
 // ---- A picture cut short: the rest asked for, or the whole again, and the file exact ----
 

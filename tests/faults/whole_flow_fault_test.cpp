@@ -16,6 +16,7 @@
 #include "actions/failing_file_system.h"
 #include "disk_image.h"
 #include "disk_with_room.h"
+#include "expected_texts.h"
 #include "fault_stage.h"
 #include "hang_guard.h"
 #include "peak_memory.h"
@@ -30,22 +31,6 @@ using namespace std::chrono_literals;
 using testsupport::AlbumFault;
 using testsupport::PictureAnswer;
 using testsupport::Reply;
-
-const Text kSaved = "\xA1\xCC";   // "√"
-const Text kFailed = "\xA1\xC1";  // "×"
-const Text kUnmarked = "";
-// "无法创建文件目录!"
-const Text kFolderMessage = "\xCE\xDE\xB7\xA8\xB4\xB4\xBD\xA8\xCE\xC4\xBC\xFE\xC4\xBF\xC2\xBC!";
-// "无法取得帖子页面，列表中没有图片!"
-const Text kPostNotFetched =
-    "\xCE\xDE\xB7\xA8\xC8\xA1\xB5\xC3\xCC\xFB\xD7\xD3\xD2\xB3\xC3\xE6\xA3\xAC\xC1\xD0\xB1\xED\xD6\xD0"
-    "\xC3\xBB\xD3\xD0\xCD\xBC\xC6\xAC!";
-// "相册未能全部取得，列表不完整，只有" + pictures + "张图片!"
-Text incompleteList(int pictures) {
-  return "\xCF\xE0\xB2\xE1\xCE\xB4\xC4\xDC\xC8\xAB\xB2\xBF\xC8\xA1\xB5\xC3\xA3\xAC\xC1\xD0\xB1\xED"
-         "\xB2\xBB\xCD\xEA\xD5\xFB\xA3\xAC\xD6\xBB\xD3\xD0" +
-         std::to_string(pictures) + "\xD5\xC5\xCD\xBC\xC6\xAC!";
-}
 
 // Time-outs are a second or two here (local_transfers.h); a row that waits for the program's
 // real ones, or loops, runs past its deadline.
@@ -117,12 +102,7 @@ TEST_P(WholeFlowFaultTest, FinishesInTimeMarksTrulyAndLosesNothing) {
   }
   for (const std::string& difference : differences(expected, imageOf(stage.root()))) ADD_FAILURE() << difference;
 
-  std::vector<Text> messages;
-  for (const MemoryWindow::Message& message : stage.window.messages()) {
-    EXPECT_EQ(message.icon, MessageIcon::Error) << message.text;
-    messages.push_back(message.text);
-  }
-  EXPECT_EQ(messages, row.messages);
+  EXPECT_EQ(errorMessages(stage.window), row.messages);
   const std::vector<bool> bothCommands{true, false, true, false};
   const std::vector<bool> closedWhileDownloading{true, false, true};
   EXPECT_EQ(stage.window.lockLog(), stage.window.windowClosed() ? closedWhileDownloading : bothCommands);
