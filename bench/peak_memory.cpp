@@ -1,22 +1,17 @@
 #include "bench/peak_memory.h"
 
-#include <fstream>
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
-#include <string>
+
+#include "tests/faults/process_status.h"
 
 namespace postpics::bench {
-namespace {
-
-constexpr char kPeakLine[] = "VmHWM:";
-
-}  // namespace
 
 long peakResidentKilobytes() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind(kPeakLine, 0) == 0) return std::stol(line.substr(sizeof kPeakLine - 1));
-  }
-  throw std::runtime_error("no VmHWM in /proc/self/status");
+  const std::optional<std::int64_t> kilobytes = processStatusNumber("VmHWM:");
+  if (!kilobytes) throw std::runtime_error("no VmHWM in /proc/self/status");
+  return static_cast<long>(*kilobytes);
 }
 
 }  // namespace postpics::bench

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QInputEvent>
 
+#include <algorithm>
 #include <utility>
 
 namespace postpics {
@@ -15,7 +16,16 @@ bool isUserInput(const QObject* receiver, const QEvent* event) {
   return dynamic_cast<const QInputEvent*>(event) != nullptr || event->type() == QEvent::Leave;
 }
 
+const QEvent::Type kReplayType = static_cast<QEvent::Type>(QEvent::registerEventType());
+
 }  // namespace
+
+// One held input on its way through the event loop back to its window.
+class InputHold::Replay : public QEvent {
+ public:
+  explicit Replay(Held input) : QEvent(kReplayType), input(std::move(input)) {}
+  Held input;
+};
 
 InputHold::InputHold(QObject* parent) : QObject(parent) {
   QCoreApplication::instance()->installEventFilter(this);
@@ -29,28 +39,41 @@ void InputHold::runHoldingInput() {
   holding_ = true;
   QCoreApplication::processEvents();
   holding_ = false;
-  // Should no pass between rows come, the event loop hands the input on once the command is over.
-  if (!held_.empty()) QMetaObject::invokeMethod(this, &InputHold::handOn, Qt::QueuedConnection);
+  // On its way at once: the command's next pass between rows delivers it, or the event loop once
+  // the command is over. A transfer's pass that comes first only holds it again.
+  handOn();
 }
 
 void InputHold::handOn() {
-  if (holding_ || handingOn_) return;
-  handingOn_ = true;
+  if (holding_) return;
   for (Held& input : std::exchange(held_, {})) {
-    if (input.window) QCoreApplication::sendEvent(input.window, input.event.get());
+    QCoreApplication::postEvent(this, new Replay(std::move(input)));
+    ++replaysOnTheirWay_;
   }
-  handingOn_ = false;
+}
+
+void InputHold::customEvent(QEvent* event) {
+  if (event->type() != kReplayType) return;
+  --replaysOnTheirWay_;
+  Held& input = static_cast<Replay*>(event)->input;
+  if (holding_) {
+    // Back in its place among what this pass holds, ahead of anything the user did after it.
+    const auto later = std::upper_bound(held_.begin(), held_.end(), input.order,
+                                        [](std::uint64_t order, const Held& other) { return order < other.order; });
+    held_.insert(later, std::move(input));
+  } else if (input.window) {
+    QCoreApplication::sendEvent(input.window, input.event.get());
+  }
 }
 
 bool InputHold::eventFilter(QObject* watched, QEvent* event) {
-  if (holding_) {
-    if (!isUserInput(watched, event)) return false;
-    held_.push_back({watched, std::unique_ptr<QEvent>(event->clone())});
-    return true;
-  }
-  // Whatever the first pass after a transfer runs, the input held before it comes first.
-  if (!held_.empty()) handOn();
-  return false;
+  if (!isUserInput(watched, event)) return false;
+  // Outside a transfer's pass input goes straight on, unless earlier input still waits or is on
+  // its way: then it queues behind that, so the user's input keeps its order.
+  if (!holding_ && held_.empty() && replaysOnTheirWay_ == 0) return false;
+  held_.push_back({watched, std::unique_ptr<QEvent>(event->clone()), nextOrder_++});
+  if (!holding_) handOn();
+  return true;
 }
 
 }  // namespace postpics

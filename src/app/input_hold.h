@@ -7,10 +7,14 @@
 // request as user input and holds it too, and closing the window is exactly what has to get
 // through a long wait. So a transfer's pass runs every event, and this takes the input out of it
 // where the window system hands it to the program's windows.
+//
+// Held input is handed on by posting it: it reaches its window from the event loop, never from
+// inside this filter or the pass that let it go, so a command it starts runs on a stack of its own.
 
 #include <QObject>
 #include <QPointer>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -24,21 +28,25 @@ class InputHold : public QObject {
 
   // Runs the events already waiting, never waits for new ones; the user's input among them is held.
   void runHoldingInput();
-  // Hands what was held to its windows, in order.
+  // Posts what was held to its windows, in order; the next event pass delivers it.
   void handOn();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void customEvent(QEvent* event) override;
 
  private:
   struct Held {
     QPointer<QObject> window;
     std::unique_ptr<QEvent> event;
+    std::uint64_t order;  // when the user gave it, among all held input
   };
+  class Replay;
 
   std::vector<Held> held_;
   bool holding_ = false;
-  bool handingOn_ = false;
+  int replaysOnTheirWay_ = 0;  // posted by handOn, not delivered yet
+  std::uint64_t nextOrder_ = 0;
 };
 
 }  // namespace postpics

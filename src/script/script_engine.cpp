@@ -2,7 +2,6 @@
 
 #include <duktape.h>
 
-#include "script/engine_creation_failure.h"
 #include "script/engine_errors.h"
 #include "script/engine_values.h"
 #include "text/numbers.h"
@@ -167,7 +166,6 @@ void ScriptEngine::recordError() {
 }
 
 Text currentTimeMillis() {
-  if (engineCreationFailureRequested()) return Text();
   return timeMillisAt(std::chrono::system_clock::now());
 }
 

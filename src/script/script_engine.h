@@ -68,7 +68,7 @@ class ScriptEngine {
 
 // Milliseconds since 1970-01-01 00:00 UTC as decimal digits, what JScript's new Date().getTime()
 // answers. Read from the clock itself: an engine built and dropped for it cost more than the album
-// request the stamp goes into. Empty Text where no script engine can be created, as when one was.
+// request the stamp goes into.
 Text currentTimeMillis();
 
 // The same digits for a given moment: whole milliseconds, the fraction dropped, as a Date keeps it.

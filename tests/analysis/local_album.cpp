@@ -1,5 +1,6 @@
 #include "local_album.h"
 
+#include <charconv>
 #include <cstdio>
 #include <thread>
 
@@ -9,6 +10,20 @@ namespace postpics::testing {
 namespace {
 
 constexpr const char* kJsonType = "application/json";
+
+// Returns once the clock reads past the time stamp the request carries, so that a stamp taken
+// afresh for the next request differs from this one however fast the machine runs. That is a
+// millisecond at most; a clock set back meanwhile gives up after far longer, and the listing test
+// then sees equal stamps.
+void answerOnceTheClockHasPassedTheStamp(const testsupport::RecordedRequest& request) {
+  const std::string stamp = request.queryValue("_");
+  long long millis = 0;
+  if (std::from_chars(stamp.data(), stamp.data() + stamp.size(), millis).ec != std::errc()) return;
+  constexpr int kMostLooks = 100'000;
+  for (int look = 0; look < kMostLooks && nowMillis() <= millis; ++look) {
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+}
 
 }  // namespace
 
@@ -59,8 +74,7 @@ long long nowMillis() {
 LocalAlbumTest::LocalAlbumTest() {
   useLocalForumTransfers();
   server.handle(kAlbumPath, [this](const testsupport::RecordedRequest& request) {
-    // Keeps the pages at least a millisecond apart, so every page's time stamp differs.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    answerOnceTheClockHasPassedTheStamp(request);
     const auto page = pages_.find(request.queryValue("pic_id"));
     if (page != pages_.end()) return page->second;
     return anyOtherPage_.value_or(testsupport::Reply::notFound());

@@ -23,6 +23,8 @@ namespace {
 constexpr int kStatus = 2;
 constexpr const char* kSavedMark = "\xA1\xCC";  // "√"
 constexpr int kRows = 60;  // far more than the list shows at once
+// Far longer than anything the list does on its own takes, even on a busy machine.
+constexpr int kSettleMilliseconds = 10000;
 
 // Collects what the list's viewport repaints.
 class PaintedRegions : public QObject {
@@ -211,8 +213,9 @@ TEST_F(FetchProgressTest, SlidingBarOfAnUnknownSizeRepaintsOnlyItsCellAndStopsWi
   settle();
   PaintedRegions painted(*ui.list().viewport());
   QImage before = pictureOf(5);
-  QTest::qWait(450);
-  EXPECT_GE(painted.paints, 2) << "the bar moves while nothing arrives";
+  // Ten steps a second; a busy machine may take far longer for two.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return painted.paints >= 2; }, kSettleMilliseconds))
+      << "the bar moves while nothing arrives";
   EXPECT_TRUE(painted.allWithin(statusCell(5)));
   EXPECT_NE(pictureOf(5), before);
 

@@ -37,9 +37,11 @@ class LocalPost {
   int albumRequestCount() const;
   int postPageRequestCount() const;
 
+  // What the album interface answers for the page that starts after the picture startId names.
+  std::string albumPage(const std::string& startId) const;
+
  private:
   std::string postPage() const;
-  std::string albumPage(const std::string& startId) const;
 
   testsupport::ForumServer& server_;
   int pictures_;

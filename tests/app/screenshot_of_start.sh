@@ -7,8 +7,11 @@ set -euo pipefail
 program=$1
 shot=$2
 
-if [ -z "${INSIDE_XVFB:-}" ]; then
-  INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+# On a display of its own, under a window manager as on a desktop. The display is the one the
+# X server picks itself (with_window_manager.sh): xvfb-run -a guesses a free number, and two
+# displays started side by side by a parallel test run could take the same one.
+if [ -z "${INSIDE_X_DISPLAY:-}" ]; then
+  INSIDE_X_DISPLAY=1 exec "$(dirname "$0")/with_window_manager.sh" "$0" "$@"
 fi
 
 # The test runner asks Qt for the offscreen platform; this run draws on the X display.

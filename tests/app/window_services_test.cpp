@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
@@ -258,8 +259,10 @@ TEST_F(WindowServicesTest, ScrollBarReachesTheLastRowOnceTheListingHasEnded) {
   // land out of sight, faster than the screen shows frames.
   constexpr int kRows = 500;
   for (int i = 1; i <= kRows; ++i) appendAsListed(window, "https://pic.example.com/" + std::to_string(i) + ".jpg");
-  // The command has returned: the window's own event loop runs for a few frames.
+  // The command has returned: the window's own event loop runs for a few frames, and once more
+  // after them, as a busy machine may end the wait before its last pass.
   QTest::qWait(100);
+  QCoreApplication::processEvents();
   PictureListView& list = ui.list();
   QScrollBar& scrollBar = *list.verticalScrollBar();
   const int endShown = scrollBar.maximum();

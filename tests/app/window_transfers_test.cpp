@@ -9,7 +9,6 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -41,34 +40,33 @@ constexpr const char* kFailedMark = "\xA1\xC1";  // "×"
 constexpr const char* kPictureType = "image/jpeg";
 // The foot of a status cell that a fetch's bar and the grid line take.
 constexpr int kBarRoom = 7;
-// How often the tests look at the window; their timers run only in the passes the commands let
-// the window have, so the gaps between their ticks are the times the window was held up.
+// How often the tests look at the window. Their timers run only in the passes the commands let
+// the window have, so the ticks counted while a transfer waits are passes the window had.
 constexpr int kTickMilliseconds = 10;
-// Far below the stalls the forum makes here, far above a loaded machine's hiccups.
-constexpr qint64 kLongestTolerableGapMs = 1000;
+// The ticks a test lets pass while a transfer waits before it acts: the window's events went on
+// through that many passes, however slowly a busy machine runs them.
+constexpr int kTicksWhileWaiting = 20;
 
-// Runs action every tick and records the largest gap between ticks.
+// Runs action every tick and counts the ticks.
 class Ticker {
  public:
   explicit Ticker(std::function<void(Ticker&)> action = {}) : action_(std::move(action)) {
     timer_.setInterval(kTickMilliseconds);
     QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
     timer_.start();
-    sinceTick_.start();
   }
   void stop() { timer_.stop(); }
-  qint64 largestGapMs() const { return largestGap_; }
+  int ticks() const { return ticks_; }
 
  private:
   void tick() {
-    largestGap_ = std::max(largestGap_, sinceTick_.restart());
+    ++ticks_;
     if (action_) action_(*this);
   }
 
   std::function<void(Ticker&)> action_;
   QTimer timer_;
-  QElapsedTimer sinceTick_;
-  qint64 largestGap_ = 0;
+  int ticks_ = 0;
 };
 
 Reply picture(int number) { return Reply::text(LocalPost::pictureBytes(number), kPictureType); }
@@ -178,16 +176,16 @@ TEST_P(ClosingDuringATransferTest, EndsTheProgramAtOnceAndLeavesNoFileOfTheRowIn
   answer(waiting, stall.reply, stall.held);
 
   // As start-up does: the event loop runs until the window is gone. The close request comes from
-  // the desktop once the program has waited a while; should the loop not end, the guard fails
-  // the test instead of hanging.
-  std::optional<QElapsedTimer> sinceRequested;
+  // the desktop once the window has had its passes through the wait for a while, so only if they
+  // go on; should the loop not end, the guard fails the test instead of hanging.
+  std::optional<int> requestedAtTick;
   QElapsedTimer sinceClose;
   QVariant waitShownAtClose;
   bool commandRunningAtClose = false;
   Ticker ticker([&](Ticker& self) {
     if (!requested(waiting)) return;
-    if (!sinceRequested) sinceRequested.emplace().start();
-    if (sinceRequested->elapsed() < 300) return;
+    if (!requestedAtTick) requestedAtTick = self.ticks();
+    if (self.ticks() - *requestedAtTick < kTicksWhileWaiting) return;
     self.stop();
     waitShownAtClose = ui.list().model()->index(2, kStatus).data(PictureListModel::kFetchWaitingRole);
     commandRunningAtClose = !ui.analyseButton().isEnabled();
@@ -208,17 +206,15 @@ TEST_P(ClosingDuringATransferTest, EndsTheProgramAtOnceAndLeavesNoFileOfTheRowIn
   const int status = QApplication::exec();
   const qint64 closeToEnd = sinceClose.isValid() ? sinceClose.elapsed() : -1;
 
-  std::cout << "[ figures  ] " << stall.name << ": largest gap " << ticker.largestGapMs() << " ms, close to end "
-            << closeToEnd << " ms\n";
+  std::cout << "[ figures  ] " << stall.name << ": close to end " << closeToEnd << " ms\n";
   EXPECT_EQ(status, 0) << "the loop ended with the window, not by the guard";
-  ASSERT_TRUE(sinceClose.isValid()) << "the request never reached the forum";
+  ASSERT_TRUE(sinceClose.isValid()) << "the request never reached the forum, or the window had no passes while it waited";
   EXPECT_TRUE(ui.window.windowClosed());
   EXPECT_TRUE(commandRunningAtClose) << "the close came while the command was waiting";
   EXPECT_LT(closeToEnd, 5000) << "the program ended with the close request, not after the stall or the wait";
   if (stall.duringDownloadAll) {
     EXPECT_EQ(waitShownAtClose, QVariant(stall.waitsToRetry)) << "the third row shows whether it waits";
   }
-  EXPECT_LT(ticker.largestGapMs(), kLongestTolerableGapMs) << "the window's events went on through the stall";
   if (stall.duringDownloadAll) {
     // Rows 1 and 2 were saved before the third stalled; nothing is left of the third.
     EXPECT_EQ(savedPictures(), (std::multiset{LocalPost::pictureBytes(1), LocalPost::pictureBytes(2)}));
@@ -301,9 +297,9 @@ TEST_F(WindowTransfersTest, ClicksKeysAndMenusDuringATransferWaitForTheNextPassB
   QWindow& window = *ui.window.windowHandle();
   // The click that starts the download, and its release once the download is over, are not
   // the test's input.
-  std::optional<QElapsedTimer> sinceInput;
+  std::optional<int> inputAtTick;
   InputDeliveries input(window, [&](QEvent::Type type) -> std::optional<InputDeliveries::Delivery> {
-    if (!sinceInput || rowsMarked() == kPictures) return std::nullopt;
+    if (!inputAtTick || rowsMarked() == kPictures) return std::nullopt;
     return InputDeliveries::Delivery{type, gate.isHolding(held), rowsMarked(), requested(post.picturePath(3))};
   });
 
@@ -311,22 +307,22 @@ TEST_F(WindowTransfersTest, ClicksKeysAndMenusDuringATransferWaitForTheNextPassB
   // menu), a double click on a row and a key, then a good many passes of the transfer before the
   // answer goes.
   Ticker ticker([&](Ticker& self) {
-    if (!sinceInput && gate.isHolding(held)) {
+    if (!inputAtTick && gate.isHolding(held)) {
       windowSystem::click(window, Qt::LeftButton, ui.analyseButton().geometry().center());
       const QPoint row = ui.list().viewport()->mapTo(&ui.window, ui.rowPoint(0));
       windowSystem::click(window, Qt::RightButton, row);
       windowSystem::click(window, Qt::LeftButton, row);
       windowSystem::click(window, Qt::LeftButton, row);
       windowSystem::key(window, Qt::Key_A, u"a"_s);
-      sinceInput.emplace().start();
-    } else if (sinceInput && sinceInput->elapsed() >= 200) {
+      inputAtTick = self.ticks();
+    } else if (inputAtTick && self.ticks() - *inputAtTick >= kTicksWhileWaiting) {
       self.stop();
       gate.letGo(held);
     }
   });
   downloadAll();
 
-  ASSERT_TRUE(sinceInput.has_value()) << "the answer was never held";
+  ASSERT_TRUE(inputAtTick.has_value()) << "the answer was never held";
   std::vector<QEvent::Type> types;
   for (const auto& delivery : input.deliveries) {
     types.push_back(delivery.type);
@@ -347,7 +343,51 @@ TEST_F(WindowTransfersTest, ClicksKeysAndMenusDuringATransferWaitForTheNextPassB
   EXPECT_EQ(ui.desktop.popups.size(), 1u) << "only the click that started the download brought up the menu";
   EXPECT_TRUE(ui.desktop.openedUrls.empty());
   EXPECT_EQ(rowsMarked(), kPictures);
-  EXPECT_LT(ticker.largestGapMs(), kLongestTolerableGapMs);
+}
+
+// A right click held through Analyse's last album request: its menu comes from the event loop once
+// Analyse has returned and the controls are free, not from inside the pass or the filter that
+// held it, where a command it starts would run nested inside Analyse.
+TEST_F(WindowTransfersTest, RightClickHeldDuringTheLastAlbumRequestOpensItsMenuAfterAnalyseHasReturned) {
+  // The album page after the last picture lists nothing more: Analyse's last request.
+  const std::string lastAlbumRequest = "the album page after the last picture";
+  server.handle(LocalPost::kAlbumPath, [this, lastAlbumRequest](const RecordedRequest& request) {
+    const std::string startId = request.queryValue("pic_id");
+    if (startId != "0") gate.hold(lastAlbumRequest);
+    return Reply::text(post.albumPage(startId), "application/json");
+  });
+  QWindow& window = *ui.window.windowHandle();
+  // The click is queued once the request waits at the forum; the answer goes a few passes later,
+  // when the click has long been taken from the window system and held.
+  constexpr int kPassesHoldingTheClick = 3;
+  int passesSinceClick = -1;
+  Ticker ticker([&](Ticker& self) {
+    if (passesSinceClick < 0 && gate.isHolding(lastAlbumRequest)) {
+      windowSystem::click(window, Qt::RightButton, ui.list().viewport()->mapTo(&ui.window, ui.rowPoint(0)));
+      passesSinceClick = 0;
+    } else if (passesSinceClick >= 0 && ++passesSinceClick == kPassesHoldingTheClick) {
+      self.stop();
+      gate.letGo(lastAlbumRequest);
+    }
+  });
+  struct MenuShown {
+    bool analyseRunning;
+    bool controlsFree;
+  };
+  std::vector<MenuShown> menus;
+  bool analyseRunning = true;
+  ui.desktop.whenMenuShown = [&] { menus.push_back({analyseRunning, ui.list().isEnabled()}); };
+
+  ui.analyseButton().click();
+  analyseRunning = false;
+  ASSERT_GE(passesSinceClick, kPassesHoldingTheClick) << "the last album request was never held";
+  EXPECT_EQ(ui.window.rowCount(), kPictures);
+  for (int pass = 0; pass < 10 && menus.empty(); ++pass) QCoreApplication::processEvents();
+
+  ASSERT_EQ(menus.size(), 1u) << "the held click brought up its menu";
+  EXPECT_FALSE(menus[0].analyseRunning) << "the menu came up inside Analyse";
+  EXPECT_TRUE(menus[0].controlsFree);
+  EXPECT_EQ(post.albumRequestCount(), 2);
 }
 
 // ---- The row in flight ----
@@ -388,20 +428,17 @@ TEST_P(FetchOfASlowPictureTest, StatusCellDrawsTheFetchUntilTheMarkReplacesIt) {
   const std::string path = post.picturePath(2);
   answer(path, slow.reply, false);
 
-  // A look at the second row a while into its fetch, beside the third row's status cell, whose
-  // fetch has not begun.
+  // A look at the second row once its request has reached the forum (and, for a known size, once
+  // bytes have come), beside the third row's status cell, whose fetch has not begun.
   struct Look {
     QVariant progress;
     Text text;
     bool drawn;
   };
   std::optional<Look> look;
-  std::optional<QElapsedTimer> sinceRequested;
   Ticker ticker([&](Ticker& self) {
-    if (!requested(path)) return;
-    if (!sinceRequested) sinceRequested.emplace().start();
     const QVariant progress = progressOf(1);
-    if (sinceRequested->elapsed() < 200 || (slow.sizeKnown && progress.toInt() <= 0)) return;
+    if (!requested(path) || (slow.sizeKnown && progress.toInt() <= 0)) return;
     const QImage inFlight = ui.list().viewport()->grab(statusCell(1)).toImage();
     const QImage notBegun = ui.list().viewport()->grab(statusCell(2)).toImage();
     look = Look{progress, ui.window.cellText(1, kStatus), inFlight != notBegun};

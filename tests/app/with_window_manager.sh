@@ -33,12 +33,21 @@ wait_for() {
 }
 
 display_named() { [ -s "$scratch/display" ]; }
+display_answers() { xprop -root >/dev/null 2>&1; }
 window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+# Two X servers looking for a free display at the same moment can both settle on one and leave it
+# to neither (a parallel test run starts several): the starts take turns, each until its display
+# answers. The lock is held on descriptor 9, which the server must not inherit, or it would hold
+# the lock for its whole life.
+exec 9>/tmp/postpics-x-display-start.lock
+flock -w 120 9 || fail "another display start held the lock for two minutes"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" 9>&- &
 xvfb_pid=$!
 wait_for display_named || fail "Xvfb named no display"
 export DISPLAY=":$(cat "$scratch/display")"
+wait_for display_answers || fail "Xvfb does not answer on $DISPLAY"
+exec 9>&-
 
 # openbox keeps its caches in a home of its own; it names itself on the root window once it
 # manages the screen.

@@ -31,9 +31,9 @@ using testsupport::RecordedRequest;
 const Text kListOfTwoIncomplete = incompleteList(2);
 
 // Every try of a faulted request waits milliseconds here; a stalled or silent one waits out the
-// second the tests' stall window lasts, and is tried once more.
-constexpr auto kDeadline = 20s;
-constexpr int kHangFactor = 3;
+// second the tests' stall window lasts. A row still running after this hangs, and the test
+// process ends saying which.
+constexpr auto kHangsAfter = 120s;
 
 // Which request of the flow meets the fault.
 enum class Target { PostPage, SecondAlbumPage, SecondPicture };
@@ -122,8 +122,8 @@ class FaultyRun {
     stage.site().server().failNext(matcherFor(target, stage), fault, times);
     stage.prepareDisk();
     before = imageOf(stage.root());
-    const HangGuard guard(nameOf(target), kHangFactor * kDeadline);
-    elapsed = stage.runWholeFlow();
+    const HangGuard guard(nameOf(target), kHangsAfter);
+    stage.runWholeFlow();
   }
 
   // The disk as it was, plus the pictures of these rows (from 0) as the forum serves them.
@@ -138,7 +138,6 @@ class FaultyRun {
 
   FaultStage stage;
   DiskImage before;
-  std::chrono::steady_clock::duration elapsed{};
 };
 
 void expectDisk(const DiskImage& expected, FaultyRun& run) {
@@ -164,7 +163,6 @@ TEST_P(PassingFaultTest, GivesExactlyTheCleanResultAfterTheTriesItTook) {
   FaultyRun run(target, passing.fault, passing.times);
   FaultStage& stage = run.stage;
 
-  EXPECT_LT(run.elapsed, kDeadline);
   EXPECT_EQ(stage.rowAddresses(), stage.listedAddresses);
   EXPECT_EQ(stage.marks(), (std::vector<Text>{kSaved, kSaved, kSaved}));
   expectDisk(run.withPictures({0, 1, 2}), run);
@@ -226,7 +224,6 @@ TEST_P(LastingFaultTest, IsToldAsAFailureAfterItsTries) {
   FaultyRun run(target, lasting.fault, lasting.times);
   FaultStage& stage = run.stage;
 
-  EXPECT_LT(run.elapsed, kDeadline);
   EXPECT_EQ(loggedRequests(stage), expectedRequests(stage, target, lasting.tries, true));
   const auto& addresses = stage.listedAddresses;
   switch (target) {

@@ -1,8 +1,8 @@
 #include "peak_memory.h"
 
 #include <fstream>
-#include <limits>
-#include <string>
+
+#include "process_status.h"
 
 namespace postpics::faults {
 namespace {
@@ -10,19 +10,11 @@ namespace {
 // Writing this to /proc/self/clear_refs sets the peak (VmHWM) back to the current resident size.
 constexpr const char* kRestartPeak = "5";
 
-// VmHWM of /proc/self/status, which the kernel gives in kB.
+// The kernel gives the peak (VmHWM) in kB.
 std::optional<std::int64_t> peakResidentBytes() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  while (status >> key) {
-    if (key == "VmHWM:") {
-      std::int64_t kilobytes = 0;
-      if (status >> kilobytes) return kilobytes * 1024;
-      return std::nullopt;
-    }
-    status.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-  }
-  return std::nullopt;
+  const std::optional<std::int64_t> kilobytes = processStatusNumber("VmHWM:");
+  if (!kilobytes) return std::nullopt;
+  return *kilobytes * 1024;
 }
 
 bool restartPeak() {

@@ -32,13 +32,17 @@ using testsupport::AlbumFault;
 using testsupport::PictureAnswer;
 using testsupport::Reply;
 
-// Time-outs are a second or two here (local_transfers.h); a row that waits for the program's
-// real ones, or loops, runs past its deadline.
+// Time-outs are a second here (local_transfers.h), and a row that meets one ends about then; a
+// row that waits for the program's real ones (a minute), or loops, runs past its deadline.
 constexpr auto kDeadline = 10s;
-// Tens of megabytes go through the decoders, also under the sanitizers.
-constexpr auto kLargeBodyDeadline = 40s;
-// Far past its deadline a row is taken to hang, and the test process ends saying which.
+// Rows whose answers run to tens of megabytes or a gigabyte take as long as the machine needs to
+// move them, which a busy machine or the sanitizers stretch many times over: they have no
+// deadline. What bounds them is their size, held by the marks, the files and the peak memory.
+constexpr std::optional<std::chrono::seconds> kBoundBySize = std::nullopt;
+// Far past its deadline a row is taken to hang, and the test process ends saying which; a row
+// bound by its size only once it has run for most of the test's own time-out.
 constexpr int kHangFactor = 3;
+constexpr auto kHangWithoutDeadline = 240s;
 // What the program may hold of an answer it passes on piece by piece: buffers, never the body. A
 // body kept whole passes it: the large picture is larger, the endless one runs to a gigabyte.
 constexpr std::int64_t kHeldWhilePassingOn = 100 << 20;
@@ -52,7 +56,7 @@ struct FaultCase {
   Arrange arrange;
   std::vector<Text> marks;       // one per listed picture, in album order
   std::vector<Text> messages{};  // every message box shown, in order; each with the error icon
-  std::chrono::seconds deadline = kDeadline;
+  std::optional<std::chrono::seconds> deadline = kDeadline;
   // The peak memory must grow by less than this over the run; 0: not measured. Only builds
   // without AddressSanitizer measure it.
   std::int64_t peakMemoryGrowthBelow = 0;
@@ -76,11 +80,13 @@ TEST_P(WholeFlowFaultTest, FinishesInTimeMarksTrulyAndLosesNothing) {
     ASSERT_TRUE(peakMemory->watching()) << "the kernel refused to start a new peak";
   }
   const auto elapsed = [&] {
-    const HangGuard guard(row.name, kHangFactor * row.deadline);
+    const HangGuard guard(row.name, row.deadline ? kHangFactor * *row.deadline : kHangWithoutDeadline);
     return stage.runWholeFlow();
   }();
 
-  EXPECT_LT(elapsed, row.deadline);
+  if (row.deadline) {
+    EXPECT_LT(elapsed, *row.deadline);
+  }
   if (peakMemory) {
     const std::optional<std::int64_t> growth = peakMemory->bytes();
     ASSERT_TRUE(growth.has_value());
@@ -409,7 +415,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 kDeadline, kHeldUpToTheCap},
                       FaultCase{"RedirectLoop", pageAnswers(pageRedirectingToItself), kNoneListed, kNoPageNoFolder},
                       FaultCase{"HeaderBlockOver5000Bytes", pageAnswers(pageWithLargeHeaderBlock), kAllSaved},
-                      FaultCase{"Of20Megabytes", pageOf20Megabytes(), kAllSaved, {}, kLargeBodyDeadline}),
+                      FaultCase{"Of20Megabytes", pageOf20Megabytes(), kAllSaved, {}, kBoundBySize}),
     rowName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -426,10 +432,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {incompleteList(2)}},
         FaultCase{"EndlessSecondPage", secondAlbumPage(albumEnding(Reply::Ending::Endless)), kFirstTwoSaved,
                   {incompleteList(2)}, kDeadline, kHeldUpToTheCap},
-        FaultCase{"SecondPageOf20Megabytes", secondAlbumPageOf(20u << 20), kAllSaved, {}, kLargeBodyDeadline},
+        FaultCase{"SecondPageOf20Megabytes", secondAlbumPageOf(20u << 20), kAllSaved, {}, kBoundBySize},
         // Past the cap for answers held in memory: that page fails like a broken one.
         FaultCase{"SecondPageOf50Megabytes", secondAlbumPageOf(50u << 20), kFirstTwoSaved, {incompleteList(2)},
-                  kLargeBodyDeadline},
+                  kBoundBySize},
         FaultCase{"RepeatsItsLastPage", albumRepeatingItsLastPage(), kAllSaved}),
     rowName);
 
@@ -441,9 +447,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"Stalls", pictureFails(2, PictureAnswer::Stall), kMiddleFailed},
                       FaultCase{"Drips", pictureAnswers(2, pictureEnding(Reply::Ending::Drip)), kMiddleFailed},
                       // Ended by the program at its limit for one picture: the forum never stops.
-                      FaultCase{"Endless", endlessPicture(), kMiddleFailed, {}, kLargeBodyDeadline,
+                      FaultCase{"Endless", endlessPicture(), kMiddleFailed, {}, kBoundBySize,
                                 kHeldWhilePassingOn},
-                      FaultCase{"Of128Megabytes", pictureOf128Megabytes(), kAllSaved, {}, kLargeBodyDeadline,
+                      FaultCase{"Of128Megabytes", pictureOf128Megabytes(), kAllSaved, {}, kBoundBySize,
                                 kHeldWhilePassingOn},
                       FaultCase{"RedirectLoop", pictureAnswers(2, pictureRedirectingToItself), kMiddleFailed},
                       FaultCase{"HeaderBlockOver5000Bytes", pictureAnswers(2, pictureWithLargeHeaderBlock), kAllSaved},

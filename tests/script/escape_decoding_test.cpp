@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
+#include <cstdint>
+#include <iostream>
 #include <optional>
 
+#include "faults/process_status.h"
 #include "script/engine_creation_failure.h"
 #include "text/conversion_table.h"
 
@@ -73,13 +74,19 @@ TEST(ScriptUnescapeText, LetsPendingEventsRunOncePerPositionWithOrWithoutAnEngin
   EXPECT_EQ(calls, 7);
 }
 
-// A forum name of many megabytes: the caller's events keep turning through every step, and the
-// name decodes as its short pieces do.
+// How many threads the process runs now: one more than before while a decoding works aside.
+std::int64_t threadsRunning() {
+  const std::optional<std::int64_t> threads = processStatusNumber("Threads:");
+  if (!threads) ADD_FAILURE() << "no thread count in /proc/self/status";
+  return threads.value_or(0);
+}
+
+// A forum name of many megabytes: the caller's events keep turning while the script reads it, and
+// the name decodes as its short pieces do. The turns are counted against the work: the manual
+// reading turns once per position, and the script's reading comes first, on a thread of its own,
+// so the first turn comes while that thread runs. Done in place, the script would hold the caller
+// up for the whole of its reading, about a second here and far more under the sanitizers.
 TEST(ScriptUnescapeText, LongTextKeepsThePendingEventsTurningAndDecodesAsItsPiecesDo) {
-  using Clock = std::chrono::steady_clock;
-  // Far above the ten milliseconds aimed at, well below the second or more the script alone takes
-  // for the whole text.
-  constexpr auto kLongestTolerableWait = std::chrono::milliseconds(250);
   // Mostly plain text: each escape, line break and apostrophe costs the sanitizer build a check of
   // the whole rest of the text in every rewriting step.
   const Text plain(8 * 1024, 'n');
@@ -97,22 +104,24 @@ TEST(ScriptUnescapeText, LongTextKeepsThePendingEventsTurningAndDecodesAsItsPiec
   for (const Case& c : cases) {
     std::optional<ScopedEngineCreationFailure> failure;
     if (!c.engineAvailable) failure.emplace();
-    // The short piece decodes the same way.
-    ASSERT_EQ(unescapeText(piece, [] {}), c.decodedPiece) << c.name;
+    // The short piece decodes the same way, in place: its turns are its positions.
+    std::int64_t piecePositions = 0;
+    ASSERT_EQ(unescapeText(piece, [&] { ++piecePositions; }), c.decodedPiece) << c.name;
+    const std::int64_t manualTurns = piecePositions * kPieces;
 
     Text text;
     for (int i = 0; i < kPieces; ++i) text += piece;
-    Clock::time_point lastTurn = Clock::now();
-    Clock::duration longestWait{};
+    const std::int64_t threadsBefore = threadsRunning();
+    std::int64_t turns = 0;
+    bool firstTurnAside = false;
     const Text decoded = unescapeText(text, [&] {
-      const Clock::time_point now = Clock::now();
-      longestWait = std::max(longestWait, now - lastTurn);
-      lastTurn = now;
+      if (++turns == 1) firstTurnAside = threadsRunning() > threadsBefore;
     });
-    longestWait = std::max(longestWait, Clock::now() - lastTurn);
 
-    EXPECT_LT(longestWait, kLongestTolerableWait)
-        << c.name << ": " << std::chrono::duration_cast<std::chrono::milliseconds>(longestWait).count() << " ms";
+    std::cout << "[ figures  ] " << c.name << ": " << turns - manualTurns << " turns beside the " << manualTurns
+              << " of the manual reading\n";
+    EXPECT_TRUE(firstTurnAside) << c.name << ": the first turn came while the script's reading worked aside";
+    EXPECT_GT(turns, manualTurns) << c.name;
     Text expected;
     for (int i = 0; i < kPieces; ++i) expected += c.decodedPiece;
     EXPECT_TRUE(decoded == expected) << c.name << ": " << decoded.size() << " bytes, not " << expected.size();

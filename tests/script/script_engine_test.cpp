@@ -31,11 +31,6 @@ TEST(ScriptCurrentTime, GivesTheClockAsThirteenDecimalDigits) {
   EXPECT_LE(std::stoll(millis), after);
 }
 
-TEST(ScriptCurrentTime, IsEmptyWhenNoEngineCanBeCreated) {
-  const ScopedEngineCreationFailure failure;
-  EXPECT_EQ(currentTimeMillis(), "");
-}
-
 TEST(ScriptCurrentTime, LiesBetweenTwoReadingsOfTheEnginesOwnDate) {
   ScriptEngine engine;
   const Text before = engine.eval("new Date().getTime()");
