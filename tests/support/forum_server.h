@@ -62,6 +62,8 @@ class ForumServer {
   void failNext(RequestMatcher matches, Fault fault, int times = 1);
   // The same for the requests whose path (before '?') equals path.
   void failNext(std::string path, Fault fault, int times = 1);
+  // Forgets every fault rule, used up or not.
+  void clearFaults();
   // The next times TLS connections are closed in the middle of their handshake, before any
   // request; connectionCount() counts them.
   void cutNextHandshakes(int times);

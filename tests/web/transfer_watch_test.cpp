@@ -177,8 +177,10 @@ TEST_F(TransferWatchTest, ADrippingAnswerEndsLikeAStalledOne) {
   const HttpResponse response = performHttpRequest(server_.httpUrl("/drip"), exchange);
 
   EXPECT_FALSE(response.outcome.completed);
-  // Two windows at the most: 4096 bytes at two a second would take over half an hour.
-  EXPECT_LT(Clock::now() - started, 10s);
+  // A stall earns one more try, and each ends within two windows of a second: 4096 bytes at two
+  // a second would take over half an hour.
+  EXPECT_EQ(server_.requestsTo("/drip").size(), 2u);
+  EXPECT_LT(Clock::now() - started, 60s);
 }
 
 }  // namespace
