@@ -2,8 +2,8 @@
 
 #include "text/bytes_ops.h"
 #include "web/curl_transfer.h"
-#include "web/request_tries.h"
 #include "web/request_headers.h"
+#include "web/request_tries.h"
 #include "web/response_headers.h"
 #include "web/url_parts.h"
 

@@ -93,7 +93,8 @@ TransferResult runTries(const TransferTarget& target, TransferPlan plan, const B
     // Without a version to ask the rest of, or after a part that did not fit, the body starts over.
     const bool mustStartOver = result.report.partMismatch || (held.bytes() > 0 && !held.validator());
     if (mustStartOver && !held.startOver(restart)) return result;
-    const TransferProgress progress{.received = held.bytes(), .expected = held.bytes() > 0 ? result.progress.expected : -1};
+    const TransferProgress progress{.received = held.bytes(),
+                                    .expected = held.bytes() > 0 ? result.progress.expected : -1};
     if (!waitBeforeRetry(*wait, plan.whileWaiting, progress)) return stoppedByCaller(std::move(result));
   }
 }

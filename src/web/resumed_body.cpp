@@ -1,5 +1,6 @@
 #include "web/resumed_body.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -11,13 +12,20 @@ namespace {
 constexpr std::string_view kWeakPrefix = "W/";
 constexpr std::string_view kByteUnit = "bytes ";
 
+// A value that can go out as it came: not empty, and no control byte that could break the
+// If-Range line into lines of the server's making.
+bool sendable(const std::optional<Text>& value) {
+  return value && !value->empty() &&
+         std::none_of(value->begin(), value->end(), [](unsigned char byte) { return byte < 0x20 || byte == 0x7f; });
+}
+
 }  // namespace
 
 std::optional<Text> resumeValidator(std::string_view headerBlock) {
   const std::optional<Text> etag = fieldValue(headerBlock, "ETag");
-  if (etag && !etag->empty() && !etag->starts_with(kWeakPrefix)) return etag;
+  if (sendable(etag) && !etag->starts_with(kWeakPrefix)) return etag;
   const std::optional<Text> lastModified = fieldValue(headerBlock, "Last-Modified");
-  if (lastModified && !lastModified->empty()) return lastModified;
+  if (sendable(lastModified)) return lastModified;
   return std::nullopt;
 }
 

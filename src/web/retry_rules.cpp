@@ -1,5 +1,6 @@
 #include "web/retry_rules.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -23,6 +24,14 @@ bool isPassingFault(CURLcode code) {
   }
 }
 
+// Any wait asked for beyond this is as good as never; kept this short so that it cannot overflow
+// as milliseconds.
+constexpr long long kLongestWaitAskedSeconds = 365LL * 24 * 3600;
+
+std::chrono::milliseconds secondsAsked(long long seconds) {
+  return std::chrono::seconds(std::min(seconds, kLongestWaitAskedSeconds));
+}
+
 }  // namespace
 
 bool isPassingStatus(long status) {
@@ -41,8 +50,8 @@ bool isPassingStatus(long status) {
 TryVerdict judgeTry(const TryReport& report) {
   switch (report.end) {
     case WatchedEnd::Stalled: return TryVerdict::Stalled;
-    // Sent over a kept connection that never answered, and again over a new one: the network
-    // lost it twice.
+    // A kept connection that never answered, where the resend over a new one could not be set
+    // up: nothing came back, as with an empty answer.
     case WatchedEnd::KeptConnectionSilent: return TryVerdict::TryAgain;
     case WatchedEnd::StoppedByCaller:
     case WatchedEnd::NotStarted:
@@ -60,11 +69,11 @@ std::optional<std::chrono::milliseconds> retryAfterWait(std::string_view value, 
   long long seconds = 0;
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
   if (!value.empty() && error == std::errc() && end == value.data() + value.size() && seconds >= 0) {
-    return std::chrono::seconds(seconds);
+    return secondsAsked(seconds);
   }
   const std::time_t date = curl_getdate(std::string(value).c_str(), nullptr);
   if (date == -1) return std::nullopt;
-  return std::chrono::seconds(date > now ? date - now : 0);
+  return secondsAsked(date > now ? static_cast<long long>(date - now) : 0);
 }
 
 std::chrono::milliseconds backoffWait(const RetryPolicy& policy, int retry, double unitRandom) {

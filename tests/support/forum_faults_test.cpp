@@ -41,6 +41,7 @@ class ForumFaults : public ::testing::Test {
 
 TEST_F(ForumFaults, EachFaultReplacesTheHealthyAnswerOnceThenItIsHealthyAgain) {
   const std::string head = kHealthyHead;
+  const std::string dated = kLastModified;
   struct Case {
     const char* name;
     Fault fault;
@@ -56,8 +57,7 @@ TEST_F(ForumFaults, EachFaultReplacesTheHealthyAnswerOnceThenItIsHealthyAgain) {
       {"503 with seconds", Fault::busy(503, "1"),
        statusAnswer("503 Service Unavailable", "Service Unavailable", "Retry-After: 1\r\n"), false},
       {"503 with a date", Fault::busy(503, kLastModified),
-       statusAnswer("503 Service Unavailable", "Service Unavailable", "Retry-After: " + std::string(kLastModified) + "\r\n"),
-       false},
+       statusAnswer("503 Service Unavailable", "Service Unavailable", "Retry-After: " + dated + "\r\n"), false},
       {"429", Fault::busy(429), statusAnswer("429 Too Many Requests", "Too Many Requests", ""), false},
       {"500", Fault::busy(500), statusAnswer("500 Internal Server Error", "Internal Server Error", ""), false},
       {"closed without a byte", Fault::closeWithoutAnswer(), "", false},
@@ -75,7 +75,8 @@ TEST_F(ForumFaults, EachFaultReplacesTheHealthyAnswerOnceThenItIsHealthyAgain) {
 }
 
 TEST_F(ForumFaults, RulesCountTheirTimesAndMatchInTheOrderGiven) {
-  server_.failNext([](const RecordedRequest& request) { return request.queryValue("page") == "2"; }, Fault::busy(500), 2);
+  const RequestMatcher secondPage = [](const RecordedRequest& request) { return request.queryValue("page") == "2"; };
+  server_.failNext(secondPage, Fault::busy(500), 2);
   server_.failNext("/r", Fault::busy(503));
   server_.failNext("/r", Fault::busy(429));
 

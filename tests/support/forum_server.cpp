@@ -251,6 +251,11 @@ void ForumServer::failNext(std::string path, Fault fault, int times) {
            times);
 }
 
+void ForumServer::clearFaults() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->faultRules.clear();
+}
+
 void ForumServer::cutNextHandshakes(int times) { impl_->handshakesToCut += times; }
 
 void ForumServer::version(std::string path, Versioning versioning) {

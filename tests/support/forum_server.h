@@ -4,8 +4,9 @@
 // Tests register what each path answers, then assert on the requests exactly as they
 // arrived on the wire. A test can also make chosen requests fail in passing (failNext, see
 // forum_faults.h), cut TLS handshakes, and have a path name its versions and answer ranges
-// (version, see forum_versions.h); every request, faulted or not, is in the log. Started by the constructor; the destructor stops it, ends every
-// connection (stalled ones included) and joins every thread, so nothing listens afterwards.
+// (version, see forum_versions.h); every request, faulted or not, is in the log. Started by the
+// constructor; the destructor stops it, ends every connection (stalled ones included) and joins
+// every thread, so nothing listens afterwards.
 
 #include <chrono>
 #include <memory>
@@ -62,6 +63,8 @@ class ForumServer {
   void failNext(RequestMatcher matches, Fault fault, int times = 1);
   // The same for the requests whose path (before '?') equals path.
   void failNext(std::string path, Fault fault, int times = 1);
+  // Forgets every fault rule, used up or not.
+  void clearFaults();
   // The next times TLS connections are closed in the middle of their handshake, before any
   // request; connectionCount() counts them.
   void cutNextHandshakes(int times);

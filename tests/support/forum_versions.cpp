@@ -53,8 +53,8 @@ Reply part(Reply whole, const ByteRange& range) {
   const std::size_t last = std::min(range.last.value_or(size - 1), size - 1);
   whole.status = 206;
   whole.reason = "Partial Content";
-  whole.headers.emplace_back("Content-Range",
-                             "bytes " + std::to_string(range.first) + "-" + std::to_string(last) + "/" + std::to_string(size));
+  const std::string span = std::to_string(range.first) + "-" + std::to_string(last);
+  whole.headers.emplace_back("Content-Range", "bytes " + span + "/" + std::to_string(size));
   whole.body = whole.body.substr(range.first, last - range.first + 1);
   return whole;
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "picture_file.h"
 #include "web/http_request.h"
 #include "wire_fixture.h"
 
@@ -63,24 +64,13 @@ TEST_F(ResumeTest, ACutPictureEndsUpWholeWhateverTheForumDoesWithRanges) {
     server_.clearRequests();
     server_.version(kPath, c.versioning);
     server_.failNext(kPath, Fault::reset(CutPoint::MidBody), c.cuts);
-    std::string file;
-    int restarts = 0;
+    PictureFile file;
     HttpExchange exchange;
-    const HttpResponse response = performHttpRequest(
-        server_.httpsUrl(kPath), exchange,
-        [&file](std::string_view chunk) {
-          file.append(chunk);
-          return true;
-        },
-        [&] {
-          file.clear();
-          ++restarts;
-          return true;
-        });
+    const HttpResponse response = performHttpRequest(server_.httpsUrl(kPath), exchange, file.sink(), file.restart());
 
     EXPECT_TRUE(response.outcome.completed) << c.name;
-    EXPECT_TRUE(file == body_) << c.name << ": " << file.size() << " bytes";
-    EXPECT_EQ(restarts, c.restarts) << c.name;
+    EXPECT_TRUE(file.bytes == body_) << c.name << ": " << file.bytes.size() << " bytes";
+    EXPECT_EQ(file.restarts, c.restarts) << c.name;
     const auto requests = server_.requestsTo(kPath);
     ASSERT_EQ(requests.size(), c.ranges.size() + 1) << c.name;
     EXPECT_FALSE(requests[0].hasHeader("Range")) << c.name;
@@ -93,15 +83,9 @@ TEST_F(ResumeTest, ACutPictureEndsUpWholeWhateverTheForumDoesWithRanges) {
 
 TEST_F(ResumeTest, AFileThatCannotStartOverEndsTheRequest) {
   server_.failNext(kPath, Fault::reset(CutPoint::MidBody));
-  std::string file;
+  PictureFile file{.canRestart = false};
   HttpExchange exchange;
-  const HttpResponse response = performHttpRequest(
-      server_.httpUrl(kPath), exchange,
-      [&file](std::string_view chunk) {
-        file.append(chunk);
-        return true;
-      },
-      [] { return false; });
+  const HttpResponse response = performHttpRequest(server_.httpUrl(kPath), exchange, file.sink(), file.restart());
   EXPECT_FALSE(response.outcome.completed);
   EXPECT_EQ(server_.requestsTo(kPath).size(), 1u) << "with no version to resume and no way to start over";
 }
@@ -110,17 +94,12 @@ TEST_F(ResumeTest, ABusyAnswerBetweenPartsKeepsItsPageOutOfTheFile) {
   server_.version(kPath, {.strongEtag = true, .honourRanges = true});
   server_.failNext(kPath, Fault::reset(CutPoint::MidBody));
   server_.failNext(kPath, Fault::busy(503, "0"));
-  std::string file;
+  // Resuming must not need a restart: the busy page never reaches the file.
+  PictureFile file{.canRestart = false};
   HttpExchange exchange;
-  const HttpResponse response = performHttpRequest(
-      server_.httpUrl(kPath), exchange,
-      [&file](std::string_view chunk) {
-        file.append(chunk);
-        return true;
-      },
-      [] { return false; });
+  const HttpResponse response = performHttpRequest(server_.httpUrl(kPath), exchange, file.sink(), file.restart());
   EXPECT_TRUE(response.outcome.completed);
-  EXPECT_TRUE(file == body_) << file.size() << " bytes";
+  EXPECT_TRUE(file.bytes == body_) << file.bytes.size() << " bytes";
   const auto requests = server_.requestsTo(kPath);
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_EQ(requests[2].header("Range"), requests[1].header("Range")) << "the rest is asked for again";

@@ -49,7 +49,7 @@ TEST(RetryRules, EachWayATryEndsHasItsVerdict) {
       {"caller stopped", {WatchedEnd::StoppedByCaller, CURLE_ABORTED_BY_CALLBACK, 503}, TryVerdict::GiveUp},
       {"never started", {}, TryVerdict::GiveUp},
       {"multi handle failed", {WatchedEnd::MultiHandleFailed, CURLE_FAILED_INIT}, TryVerdict::GiveUp},
-      {"kept connection silent twice", {WatchedEnd::KeptConnectionSilent, CURLE_GOT_NOTHING}, TryVerdict::TryAgain},
+      {"kept connection silent", {WatchedEnd::KeptConnectionSilent, CURLE_GOT_NOTHING}, TryVerdict::TryAgain},
   };
   for (const Case& c : cases) EXPECT_EQ(judgeTry(c.report), c.verdict) << c.name;
 }
@@ -64,6 +64,7 @@ TEST(RetryRules, RetryAfterIsReadAsSecondsOrAsADate) {
   const Case cases[] = {
       {"0", 0ms},
       {"120", 120s},
+      {"9200000000000000", 8760h},  // a year at the most: as good as never, and no overflow
       {"Wed, 21 Oct 2015 07:28:30 GMT", 30s},
       {"Wednesday, 21-Oct-15 07:29:00 GMT", 60s},  // the older form a server may still send
       {"Wed, 21 Oct 2015 07:27:00 GMT", 0ms},      // already past
@@ -154,6 +155,9 @@ TEST(ResumedBody, TheVersionIsPinnedByAStrongEtagElseByLastModified) {
       {"HTTP/1.1 200 OK\r\nETag: W/\"a1\"\r\n\r\n", std::nullopt},
       {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n", std::nullopt},
       {"HTTP/1.1 200 OK\r\nX-ETag: \"a1\"\r\n\r\n", std::nullopt},
+      // A value that would break the If-Range line into lines of the server's making.
+      {"HTTP/1.1 200 OK\r\nETag: \"a\rX-Evil: 1\"\r\nLast-Modified: Wed, 21 Oct 2015 07:28:00 GMT\r\n\r\n",
+       "Wed, 21 Oct 2015 07:28:00 GMT"},
   };
   for (const Case& c : cases) EXPECT_EQ(resumeValidator(c.block), c.validator) << c.block;
   EXPECT_EQ(resumeHeaderLines(20000, "\"a1\""), "Range: bytes=20000-\r\nIf-Range: \"a1\"");

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "picture_file.h"
 #include "web/http_request.h"
 #include "wire_fixture.h"
 
@@ -28,25 +29,6 @@ std::string patternBody() {
   for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + (i * 7 + i / 251) % 26);
   return body;
 }
-
-// A picture file as the commands keep one: appended to, and emptied when the body starts over.
-struct PictureFile {
-  std::string bytes;
-  int restarts = 0;
-  BodySink sink() {
-    return [this](std::string_view chunk) {
-      bytes.append(chunk);
-      return true;
-    };
-  }
-  BodyRestart restart() {
-    return [this] {
-      bytes.clear();
-      ++restarts;
-      return true;
-    };
-  }
-};
 
 class RetryTest : public WireTest {
  protected:
