@@ -4,7 +4,7 @@
 // medians and ratios.
 //
 //   postpics_end_to_end_bench [--runs N] [--only CASE] [--pages N] [--delay-ms N]
-//   N runs of each side (5 when not given); CASE one of listing, download, longlink, window, rows,
+//   N runs of each side (5 when not given); CASE one of listing, download, flaky, longlink, window, rows,
 //   memory;
 //   --pages: album pages of the listing case (200), fewer for a run under callgrind;
 //   --delay-ms: the long link's one-way delay (25).
@@ -24,6 +24,7 @@
 #include "bench/close_during_stall.h"
 #include "bench/curl_baseline.h"
 #include "bench/download_case.h"
+#include "bench/flaky_forum_case.h"
 #include "bench/extra_trust.h"
 #include "bench/listing_case.h"
 #include "bench/long_link_case.h"
@@ -64,7 +65,7 @@ struct Options {
 };
 
 constexpr const char* kUsage =
-    "usage: postpics_end_to_end_bench [--runs N] [--only listing|download|longlink|window|rows|memory]\n"
+    "usage: postpics_end_to_end_bench [--runs N] [--only listing|download|flaky|longlink|window|rows|memory]\n"
     "                                 [--pages N] [--delay-ms N]\n";
 
 Options optionsFrom(int argc, char** argv) {
@@ -116,6 +117,7 @@ void measureOnLoopback(postpics::testsupport::ForumSite& site, const CurlTrust& 
     printCurlFigure("curl, a connection per address", download.curlPerAddress);
     printComparison("  the same, replacing an earlier run's files", download.replacing, kDownloadTargetRatio);
   }
+  if (chosen("flaky")) printFlakyForum(measureFlakyForum(site, scratch, options.runs));
 }
 
 void measureOverLongLink(postpics::testsupport::ForumSite& site, const LongLinkForum& forum, const CurlTrust& trust,

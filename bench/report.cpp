@@ -115,4 +115,27 @@ void printPeakMemory(const std::string& name, long peakKilobytes, long beforeKil
               peakKilobytes);
 }
 
+void printFlakyForum(const FlakyForumFigures& figures) {
+  std::printf("\nDownload all from a flaky forum: %d pictures x 100 KB over HTTP, %d failing once (a reset "
+              "mid-body, 503 with Retry-After: 1, no answer, in turn), %d gone for good (404):\n",
+              figures.pictures, figures.failingOnce, figures.gone);
+  constexpr const char* kFormat = "%-28s %7s %11s %11s %11s\n";
+  std::printf(kFormat, "side", "saved", "extra req.", "wall", "CPU");
+  for (const FlakySideFigures& side : figures.sides) {
+    const auto medianOf = [](const std::vector<int>& values) {
+      return median(std::vector<double>(values.begin(), values.end()));
+    };
+    std::printf(kFormat, side.name.c_str(), formatted("%.0f", medianOf(side.saved)).c_str(),
+                formatted("%.0f", medianOf(side.extraRequests)).c_str(), seconds(median(side.times.wall)).c_str(),
+                seconds(median(side.times.cpu)).c_str());
+  }
+  for (const FlakySideFigures& side : figures.sides) {
+    std::printf("  %s\n", side.name.c_str());
+    printRunsOf("", side.times);
+    std::vector<double> saved(side.saved.begin(), side.saved.end());
+    std::vector<double> extra(side.extraRequests.begin(), side.extraRequests.end());
+    std::printf("    saved %s; extra requests %s\n", runsOf(saved, "%.0f").c_str(), runsOf(extra, "%.0f").c_str());
+  }
+}
+
 }  // namespace postpics::bench

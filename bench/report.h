@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bench/event_loop_turns.h"
+#include "bench/flaky_forum_case.h"
 #include "bench/long_link_case.h"
 #include "bench/run_timing.h"
 
@@ -35,5 +36,9 @@ void printEventLoopGaps(const std::string& name, const std::vector<EventLoopGap>
 
 // A peak resident memory; the target is the most it may be, in megabytes (10^6 bytes).
 void printPeakMemory(const std::string& name, long peakKilobytes, long beforeKilobytes, double targetMegabytes);
+
+// Each side of the flaky forum: pictures saved, requests beyond one per picture, wall and CPU
+// time (medians, with every run and their spread); no target.
+void printFlakyForum(const FlakyForumFigures& figures);
 
 }  // namespace postpics::bench

@@ -2,6 +2,7 @@
 // response's header block, the cookie merging it ends with, the header and URL helpers, and the
 // header text a request goes out with.
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 
@@ -14,6 +15,8 @@
 #include "web/http_request.h"
 #include "web/request_headers.h"
 #include "web/response_headers.h"
+#include "web/resumed_body.h"
+#include "web/retry_rules.h"
 #include "web/url_parts.h"
 
 namespace postpics::fuzz {
@@ -110,6 +113,26 @@ void checkRequestHeaders(const Text& headers, const Text& address, const Text& c
   }
 }
 
+// What a cut answer's header block lets the next try send, and the wait it asks for.
+void checkResumeAndRetry(const Text& block) {
+  if (const std::optional<Text> validator = resumeValidator(block)) {
+    require(!validator->empty() && block.find(*validator) != Text::npos, "a validator is a value of the block");
+    const Text lines = resumeHeaderLines(1, *validator);
+    require(std::count(lines.begin(), lines.end(), '\r') == 1 && std::count(lines.begin(), lines.end(), '\n') == 1 &&
+                lines.find("\r\n") != Text::npos,
+            "a resumed request adds exactly two header lines");
+  }
+  if (const std::optional<Text> range = fieldValue(block, "Content-Range")) {
+    require(block.find(*range) != Text::npos, "a field value is part of its block");
+    int starts = 0;
+    for (std::int64_t from = 0; from < 64; ++from) starts += partStartsAt(block, from) ? 1 : 0;
+    require(starts <= 1, "a part starts at one place at most");
+  }
+  if (const std::optional<Text> asked = fieldValue(block, "Retry-After")) {
+    if (const auto wait = retryAfterWait(*asked, 1445412480)) require(wait->count() >= 0, "no wait is negative");
+  }
+}
+
 }  // namespace
 
 void fuzzOneInput(FuzzedDataProvider& data) {
@@ -119,6 +142,7 @@ void fuzzOneInput(FuzzedDataProvider& data) {
   const Text block = remainingText(data);
   checkMergeCookies(cookies, newCookies);
   checkHeaderScan(block, cookies);
+  checkResumeAndRetry(block);
   for (const Text& line : splitText(block, "\r\n")) checkLine(line);
   checkAddress(address);
   checkRequestHeaders(block, address, cookies);

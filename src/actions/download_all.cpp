@@ -40,10 +40,12 @@ std::optional<std::filesystem::path> pictureFolder(const Text& caption, const st
 }
 
 // An existing folder (or even a file) of that name is taken as it is; writes into a file fail row
-// by row.
-bool folderReady(FileSystem& fileSystem, const Text& caption, const std::filesystem::path& pictureHome) {
+// by row. What an earlier run killed on its way left in the folder goes first.
+bool prepareFolder(FileSystem& fileSystem, const Text& caption, const std::filesystem::path& pictureHome) {
   const std::optional<std::filesystem::path> folder = pictureFolder(caption, pictureHome);
-  return folder && (fileSystem.createDirectory(*folder) || fileSystem.exists(*folder));
+  if (!folder || !(fileSystem.createDirectory(*folder) || fileSystem.exists(*folder))) return false;
+  fileSystem.removeLeftovers(*folder);
+  return true;
 }
 
 // Where row `number` (counted from 1) is saved, or nothing when its file name is not one plain name.
@@ -58,18 +60,24 @@ std::optional<std::filesystem::path> picturePath(const Text& caption, int number
 }
 
 // Streams the picture into file as it arrives. True only when the whole answer arrived and the
-// server called it a success: an error page or half a picture is no saved picture.
+// server called it a success: an error page or half a picture is no saved picture. A try cut
+// short leaves its bytes in the file for the next try to go on from; a next try that must start
+// over empties it first.
 bool fetchPictureInto(FileSystem::FileInProgress& file, WindowServices& window, int row, const Text& address) {
   HttpExchange exchange;  // nothing supplied but the hook: a direct GET with the default headers
   exchange.whileWaiting = keepWindowAlive(window, row);
   // The row comes into view before its fetch, however quickly the fetch then goes.
-  window.showFetchProgress(row, 0, -1);
-  std::int64_t received = 0;
-  const BodySink sink = [&file, &received](std::string_view chunk) {
-    received += static_cast<std::int64_t>(chunk.size());
-    return received <= kLargestPicture && file.append(chunk);
+  window.showFetchProgress(row, {});
+  std::int64_t inFile = 0;
+  const BodySink sink = [&file, &inFile](std::string_view chunk) {
+    inFile += static_cast<std::int64_t>(chunk.size());
+    return inFile <= kLargestPicture && file.append(chunk);
   };
-  const TransferOutcome outcome = performHttpRequest(address, exchange, sink).outcome;
+  const BodyRestart restart = [&file, &inFile] {
+    inFile = 0;
+    return file.restart();
+  };
+  const TransferOutcome outcome = performHttpRequest(address, exchange, sink, restart).outcome;
   return outcome.completed && outcome.status >= kFirstSuccessStatus && outcome.status < kFirstNonSuccessStatus;
 }
 
@@ -90,7 +98,7 @@ bool saveRow(CommandContext& context, FileSystem& fileSystem, int row, int total
 void downloadAll(CommandContext& context, FileSystem& fileSystem, const std::filesystem::path& pictureHome) {
   WindowServices& window = context.window;
   window.lockControls(true);
-  if (!folderReady(fileSystem, window.caption(), pictureHome)) {
+  if (!prepareFolder(fileSystem, window.caption(), pictureHome)) {
     window.messageBox(kFolderFailedMessage, MessageIcon::Error);
   }
   const int rowCount = window.rowCount();

@@ -1,11 +1,15 @@
 #include "actions/file_system.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <utility>
 
@@ -19,16 +23,52 @@ namespace {
 constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kNewDirectoryMode = 0777;
 // Short and fixed, so a temporary name stays within the name limit whatever the target's length.
-constexpr const char* kTemporaryPrefix = ".postpics-";
-constexpr const char* kTemporarySuffix = ".part";
+// Only names of exactly this form are ever taken for leftovers: prefix, hex word, suffix.
+constexpr std::string_view kTemporaryPrefix = ".postpics-";
+constexpr std::string_view kTemporarySuffix = ".part";
+constexpr std::size_t kHexWordLength = 16;
 // Another save (or a leftover of a crashed one) may hold a name; a fresh random one is tried then.
 constexpr int kTemporaryNameAttempts = 16;
 
 std::string randomHexWord() {
   static std::mt19937_64 generator{std::random_device{}()};
-  char hex[17];
+  char hex[kHexWordLength + 1];
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(generator()));
   return hex;
+}
+
+bool isTemporaryName(std::string_view name) {
+  if (name.size() != kTemporaryPrefix.size() + kHexWordLength + kTemporarySuffix.size()) return false;
+  if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) return false;
+  const std::string_view word = name.substr(kTemporaryPrefix.size(), kHexWordLength);
+  return std::all_of(word.begin(), word.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+// Calls claim with fresh hidden names in folder until it takes one; a failure other than a name
+// already taken (errno EEXIST) ends the search. The name taken, or an empty path.
+std::filesystem::path claimFreshName(const std::filesystem::path& folder,
+                                     const std::function<bool(const std::filesystem::path&)>& claim) {
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    const std::filesystem::path candidate =
+        folder / (std::string(kTemporaryPrefix) + randomHexWord() + std::string(kTemporarySuffix));
+    if (claim(candidate)) return candidate;
+    if (errno != EEXIST) break;
+  }
+  return {};
+}
+
+// The lock that tells a running save's file from a leftover: held from creation to the end.
+bool lockForThisSave(int descriptor) {
+  return ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
+}
+
+// Whether descriptor, locked by the caller, is the regular file path names: the name may have
+// been removed or replaced since it was opened.
+bool isTheFileNamed(int descriptor, const std::filesystem::path& path) {
+  struct stat opened;
+  struct stat named;
+  return ::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_nlink > 0 &&
+         ::lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
 }
 
 }  // namespace
@@ -50,14 +90,44 @@ FileSystem::FileInProgress FileSystem::startFile(const std::filesystem::path& pa
   return FileInProgress(*this, createTemporaryFile(path.parent_path()), path);
 }
 
-FileSystem::TemporaryFile FileSystem::createTemporaryFile(const std::filesystem::path& folder) {
-  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-    const std::filesystem::path candidate = folder / (kTemporaryPrefix + randomHexWord() + kTemporarySuffix);
-    const int descriptor = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
-    if (descriptor >= 0) return {descriptor, candidate};
-    if (errno != EEXIST) break;
+void FileSystem::removeLeftovers(const std::filesystem::path& folder) {
+  std::error_code error;
+  for (auto entry = std::filesystem::directory_iterator(folder, error);
+       !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+    const std::filesystem::path& path = entry->path();
+    if (!isTemporaryName(path.filename().native())) continue;
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (descriptor < 0) continue;
+    // A save still writing holds its lock; only a file nobody holds is a leftover.
+    if (lockForThisSave(descriptor) && isTheFileNamed(descriptor, path)) ::unlink(path.c_str());
+    ::close(descriptor);
   }
-  return {};
+}
+
+FileSystem::TemporaryFile FileSystem::createTemporaryFile(const std::filesystem::path& folder) {
+  const int unnamed = createUnnamedFile(folder);
+  if (unnamed >= 0) {
+    // Nobody can hold it yet; the lock covers the moment at commit when it has a name.
+    lockForThisSave(unnamed);
+    return {unnamed, {}};
+  }
+  int descriptor = -1;
+  std::filesystem::path path = claimFreshName(folder, [&descriptor](const std::filesystem::path& candidate) {
+    descriptor = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+    if (descriptor < 0) return false;
+    // Another copy clearing leftovers took the file in the instant before it was locked, and
+    // removes it: its name is spent.
+    if (lockForThisSave(descriptor) && isTheFileNamed(descriptor, candidate)) return true;
+    ::close(descriptor);
+    descriptor = -1;
+    errno = EEXIST;
+    return false;
+  });
+  return {descriptor, std::move(path)};
+}
+
+int FileSystem::createUnnamedFile(const std::filesystem::path& folder) {
+  return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFileMode);
 }
 
 bool FileSystem::writeBytes(int descriptor, std::string_view bytes) {
@@ -93,6 +163,13 @@ bool FileSystem::FileInProgress::append(std::string_view bytes) {
   return false;
 }
 
+bool FileSystem::FileInProgress::restart() {
+  if (!isOpen()) return false;
+  if (::ftruncate(temporary_.descriptor, 0) == 0 && ::lseek(temporary_.descriptor, 0, SEEK_SET) == 0) return true;
+  discard();
+  return false;
+}
+
 bool FileSystem::FileInProgress::commit() {
   if (!isOpen()) return false;
   // Only a file that replaces an earlier one waits for the disk: renamed over it unflushed, a crash
@@ -100,22 +177,38 @@ bool FileSystem::FileInProgress::commit() {
   // folder of hundreds of pictures as fast as the network delivers them.
   const bool replacing = fileSystem_.exists(target_);
   const bool flushed = !replacing || fileSystem_.flushToDisk(temporary_.descriptor);
-  // A close that fails can mean the data never reached the disk.
+  // Still open, and so still locked, until it stands under the target's name: a copy clearing
+  // leftovers never takes it on the way.
+  if (!flushed || !nameTemporaryFile() || !fileSystem_.renameOver(temporary_.path, target_)) {
+    discard();
+    return false;
+  }
+  temporary_.path.clear();
   const bool closed = ::close(temporary_.descriptor) == 0;
   temporary_.descriptor = -1;
-  if (flushed && closed && fileSystem_.renameOver(temporary_.path, target_)) {
-    temporary_.path.clear();
-    return true;
-  }
-  discard();
+  // A close that fails can mean the data of an unflushed new file never reached the disk; no
+  // earlier file is lost by taking it away again.
+  if (closed || replacing) return true;
+  ::unlink(target_.c_str());
   return false;
 }
 
+bool FileSystem::FileInProgress::nameTemporaryFile() {
+  if (!temporary_.path.empty()) return true;
+  // The kernel's link to a file without a name; linking it is what O_TMPFILE is made for.
+  const std::string unnamed = "/proc/self/fd/" + std::to_string(temporary_.descriptor);
+  temporary_.path = claimFreshName(target_.parent_path(), [&unnamed](const std::filesystem::path& candidate) {
+    return ::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  });
+  return !temporary_.path.empty();
+}
+
 void FileSystem::FileInProgress::discard() {
-  if (temporary_.descriptor >= 0) ::close(temporary_.descriptor);
-  temporary_.descriptor = -1;
+  // Removed while still locked, so no other copy ever finds it unheld under its name.
   if (!temporary_.path.empty()) ::unlink(temporary_.path.c_str());
   temporary_.path.clear();
+  if (temporary_.descriptor >= 0) ::close(temporary_.descriptor);
+  temporary_.descriptor = -1;
 }
 
 }  // namespace postpics

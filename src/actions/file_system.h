@@ -25,16 +25,22 @@ class FileSystem {
   bool exists(const std::filesystem::path& path) const;
   // Starts the file that is to replace the one at path as a whole, or not at all; see below.
   FileInProgress startFile(const std::filesystem::path& path);
+  // Removes the temporary files in folder that a save killed or crashed on its way left behind,
+  // passing over every one a running save (of this or another copy of the program) still holds.
+  void removeLeftovers(const std::filesystem::path& folder);
 
  protected:
   struct TemporaryFile {
     int descriptor = -1;  // -1 when it could not be created
-    std::filesystem::path path;
+    std::filesystem::path path;  // empty while the file has no name at all
   };
 
   // The steps of a save, each a seam where a test can fail as a read-only folder, a full disk
   // or a broken device would.
   virtual TemporaryFile createTemporaryFile(const std::filesystem::path& folder);
+  // A file in folder that has no name until it is given one (O_TMPFILE), so nothing of it lasts
+  // when the program dies; -1 where the file system offers no such file.
+  virtual int createUnnamedFile(const std::filesystem::path& folder);
   virtual bool writeBytes(int descriptor, std::string_view bytes);
   virtual bool flushToDisk(int descriptor);
   virtual bool renameOver(const std::filesystem::path& from, const std::filesystem::path& to);
@@ -44,7 +50,9 @@ class FileSystem {
 // renamed over the target only by commit: no half file ever sits under the target's name, and an
 // earlier file there stays as it was until then. Left uncommitted, the temporary file is removed
 // when this object ends. The temporary file lies in the target's own folder, as a rename cannot
-// cross from one file system to another.
+// cross from one file system to another. Where the file system allows, it has no name until
+// commit, so a program killed meanwhile leaves nothing; elsewhere it has a hidden name and stays
+// locked while it is written, and removeLeftovers clears it up after a kill.
 class FileSystem::FileInProgress {
  public:
   ~FileInProgress();
@@ -57,14 +65,19 @@ class FileSystem::FileInProgress {
   // Adds bytes at the end. A failed write removes the temporary file at once, giving back the room
   // it took on a full disk; false then and for every later call.
   bool append(std::string_view bytes);
-  // Renames the file over the target once it is closed (and, when it replaces an earlier file,
-  // flushed to disk). False on any failure, the temporary file then removed.
+  // Throws away every byte appended so far, so the file can start over. False (and the temporary
+  // file removed) when that fails.
+  bool restart();
+  // Renames the file over the target (when it replaces an earlier file, once flushed to disk).
+  // False on any failure, the temporary file then removed.
   bool commit();
 
  private:
   friend class FileSystem;
   FileInProgress(FileSystem& fileSystem, TemporaryFile temporary, std::filesystem::path target);
 
+  // Gives a file that has none a fresh hidden name beside the target, for the rename.
+  bool nameTemporaryFile();
   // Closes the temporary file if it is still open and removes it.
   void discard();
 

@@ -5,12 +5,12 @@
 
 #include "window/picture_list.h"
 #include "analysis/album_page.h"
-#include "window/window_while_waiting.h"
+#include "analysis/page_fetch.h"
+#include "window/window_texts.h"
 #include "script/script_engine.h"
 #include "text/cuts.h"
 #include "text/markers.h"
 #include "text/numbers.h"
-#include "web/http_request.h"
 
 namespace postpics {
 
@@ -53,10 +53,9 @@ void listAlbum(CommandContext& context, const Text& threadId, const Text& encode
   while (!pictureId.empty()) {
     const Text address = albumRequestAddress(context.forumHost, encodedForumName, threadId, pictureId);
     page.reset();  // at most one page's document is held at a time
-    HttpExchange exchange;
-    exchange.whileWaiting = keepWindowAlive(window);
-    page.emplace(httpGetText(address, exchange));
+    const FetchedText answer = fetchText(address, window);
     if (window.windowClosed()) return;
+    page.emplace(answer.text);
     const json_object* images = jsonMember(page->data(), "images");
     const std::size_t count = jsonArrayLength(images);
     window.putOnClipboard(page->text());
@@ -76,6 +75,9 @@ void listAlbum(CommandContext& context, const Text& threadId, const Text& encode
     // Compares the running row number, not the page: only a listing that has exactly one row so
     // far records the total (the file-number width of download all depends on this).
     if (rowNumber == 1) context.post.pictureTotal = page->textOf(jsonMember(page->data(), "total"));
+    // A page that never came lists nothing and ends the listing; what is listed stays, but only
+    // the user can tell it from the whole thread, so they are told.
+    if (!answer.arrived) window.messageBox(incompleteListMessage(rowNumber), MessageIcon::Error);
   }
 }
 

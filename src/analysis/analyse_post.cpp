@@ -1,7 +1,7 @@
 #include "analysis/analyse_post.h"
 
 #include "analysis/album_listing.h"
-#include "window/window_while_waiting.h"
+#include "window/window_texts.h"
 #include "script/escape_decoding.h"
 #include "text/codepage.h"
 #include "text/markers.h"
@@ -9,14 +9,11 @@
 
 namespace postpics {
 
-Text httpGetGbkText(const Text& address, HttpExchange& exchange) {
-  // httpGetText already stops at the first NUL; the conversion would stop there as well.
-  return utf8ToGbk(httpGetText(address, exchange));
-}
-
-Text httpGetGbkText(const Text& address) {
-  HttpExchange exchange;
-  return httpGetGbkText(address, exchange);
+FetchedText httpGetGbkText(const Text& address, WindowServices& window) {
+  FetchedText page = fetchText(address, window);
+  // fetchText already stops at the first NUL; the conversion would stop there as well.
+  page.text = utf8ToGbk(page.text);
+  return page;
 }
 
 void analysePost(CommandContext& context) {
@@ -24,10 +21,9 @@ void analysePost(CommandContext& context) {
   PostContext& post = context.post;
   window.lockControls(true);
 
-  HttpExchange exchange;  // nothing supplied but the hook: a direct GET, as the page always was
-  exchange.whileWaiting = keepWindowAlive(window);
-  const Text page = httpGetGbkText(window.editText(), exchange);
+  const FetchedText fetched = httpGetGbkText(window.editText(), window);
   if (window.windowClosed()) return;
+  const Text& page = fetched.text;
   post.threadId = allTextBetween(page, "http://" + context.forumHost + "/p/", "\"");
   const Text title = allTextBetween(page, "<title>", "</title>");
   post.forumName = allTextBetween(page, "forum_name\":\"", "\"");
@@ -40,7 +36,14 @@ void analysePost(CommandContext& context) {
 
   window.putOnClipboard(page);
   window.setCaption(title);
-  listAlbum(context, post.threadId, urlEncode(post.forumName, false, true));
+  if (fetched.arrived) {
+    listAlbum(context, post.threadId, urlEncode(post.forumName, false, true));
+  } else {
+    // An album asked for with empty values lists nothing; the list is cleared all the same, so it
+    // never shows another post's pictures under this one's (empty) caption.
+    window.deleteAllRows();
+    window.messageBox(kPostNotFetchedMessage, MessageIcon::Error);
+  }
   if (window.windowClosed()) return;
   window.lockControls(false);
 }

@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "app/picture_list_model.h"
+#include "app/qt_text.h"
+#include "window/window_texts.h"
 
 namespace postpics {
 namespace {
@@ -21,6 +23,8 @@ constexpr int kSlideStepPixels = 4;
 // Fixed colours: the list's own highlight turns white whenever it loses the focus.
 const QColor kTrackColour(0xDD, 0xDD, 0xDD);
 const QColor kBarColour(0x30, 0x8C, 0xE0);
+// Amber: the fetch is not lost, only paused.
+const QColor kWaitingBarColour(0xE0, 0x9C, 0x30);
 
 QRect barTrack(const QRect& cell) {
   const QRect inside = cell.adjusted(kBarInset, 0, -kBarInset, -kBarInset);
@@ -48,18 +52,24 @@ void FetchProgressDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     return;
   }
   const int percent = progress.toInt();
+  const bool waiting = index.data(PictureListModel::kFetchWaitingRole).toBool();
   QStyleOptionViewItem cell = option;
   initStyleOption(&cell, index);
   // A fetch in flight shows its progress and nothing else: the cell may still hold the mark of an
-  // earlier run, which would read as the outcome of this one. The percentage is drawn here only;
-  // the cell's own text is the command's.
+  // earlier run, which would read as the outcome of this one. The percentage and the wait are
+  // drawn here only; the cell's own text is the command's.
   const bool sizeKnown = percent != PictureListModel::kFetchUnderWay;
-  cell.text = sizeKnown ? QString::number(percent) + u'%' : QString();
+  if (waiting) cell.text = toQString(kWaitingToRetryText);
+  else cell.text = sizeKnown ? QString::number(percent) + u'%' : QString();
   const QWidget* view = option.widget;
   (view != nullptr ? view->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &cell, painter, view);
 
   const QRect track = barTrack(option.rect);
   painter->fillRect(track, kTrackColour);
+  if (waiting) {
+    if (sizeKnown) painter->fillRect(filledPart(track, percent), kWaitingBarColour);
+    return;
+  }
   painter->fillRect(sizeKnown ? filledPart(track, percent) : slidingPart(track, slideStep_), kBarColour);
 }
 

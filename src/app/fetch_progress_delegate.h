@@ -2,7 +2,9 @@
 // Draws the status cell of the row whose picture is being fetched: a thin bar along the foot of
 // the cell, filled as far as the fetch has come with the percentage above it when the picture's
 // size is known, or a short piece of bar sliding along it while the size is not; whatever text
-// the cell holds from an earlier run is not drawn meanwhile. Every other cell, and this one once
+// the cell holds from an earlier run is not drawn meanwhile. While the fetch waits to be tried
+// again after a passing fault, the bar stands still in another colour, as far as the picture had
+// come, under the words 等待重试. Every other cell, and this one once
 // its mark is written, is drawn as usual.
 
 #include <QStyledItemDelegate>

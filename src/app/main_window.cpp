@@ -233,8 +233,8 @@ void MainWindow::runEventsHoldingInput() {
   inputHold_->runHoldingInput();
 }
 
-void MainWindow::showFetchProgress(int row, std::int64_t received, std::int64_t expected) {
-  list_->showFetchProgress(row, received, expected);
+void MainWindow::showFetchProgress(int row, const FetchProgress& progress) {
+  list_->showFetchProgress(row, progress);
 }
 
 void MainWindow::messageBox(const Text& text, MessageIcon icon) {

@@ -45,7 +45,7 @@ class MainWindow : public QWidget, public WindowServices {
   void putOnClipboard(const Text& text) override;
   void runPendingEvents() override;
   void runEventsHoldingInput() override;
-  void showFetchProgress(int row, std::int64_t received, std::int64_t expected) override;
+  void showFetchProgress(int row, const FetchProgress& progress) override;
   void messageBox(const Text& text, MessageIcon icon) override;
   void openInShell(const Text& address) override;
   bool windowClosed() const override { return closed_; }

@@ -38,6 +38,9 @@ QVariant PictureListModel::data(const QModelIndex& index, int role) const {
     case kFetchProgressRole:
       if (index.row() == fetchRow_ && index.column() == kStatusColumn) return fetchShown_;
       return {};
+    case kFetchWaitingRole:
+      if (index.row() == fetchRow_ && index.column() == kStatusColumn) return fetchWaiting_;
+      return {};
     default:
       return {};
   }
@@ -66,7 +69,7 @@ void PictureListModel::setCellText(int row, int column, const Text& text) {
   // The status written is the fetch's end; the repaint below already covers the cell.
   if (row == fetchRow_ && column == kStatusColumn) fetchRow_ = -1;
   const QModelIndex changed = index(row, column);
-  emit dataChanged(changed, changed, {Qt::DisplayRole, kFetchProgressRole});
+  emit dataChanged(changed, changed, {Qt::DisplayRole, kFetchProgressRole, kFetchWaitingRole});
 }
 
 int PictureListModel::appendRow(const Text& firstColumn) {
@@ -84,13 +87,14 @@ void PictureListModel::deleteAllRows() {
   endResetModel();
 }
 
-void PictureListModel::showFetchProgress(int row, std::int64_t received, std::int64_t expected) {
+void PictureListModel::showFetchProgress(int row, const FetchProgress& progress) {
   if (!holdsCell(row, kStatusColumn)) return;
-  const int shown = shownProgress(received, expected);
-  if (row == fetchRow_ && shown == fetchShown_) return;
+  const int shown = shownProgress(progress.received, progress.expected);
+  if (row == fetchRow_ && shown == fetchShown_ && progress.waitingToRetry == fetchWaiting_) return;
   if (row != fetchRow_) endFetchProgress();
   fetchRow_ = row;
   fetchShown_ = shown;
+  fetchWaiting_ = progress.waitingToRetry;
   statusCellChanged(row);
 }
 
@@ -103,7 +107,7 @@ void PictureListModel::endFetchProgress() {
 
 void PictureListModel::statusCellChanged(int row) {
   const QModelIndex cell = index(row, kStatusColumn);
-  emit dataChanged(cell, cell, {kFetchProgressRole});
+  emit dataChanged(cell, cell, {kFetchProgressRole, kFetchWaitingRole});
 }
 
 bool PictureListModel::holdsCell(int row, int column) const {

@@ -3,7 +3,8 @@
 // the commands' bytes as they were set, so a command reads back exactly what it wrote; they
 // become Unicode only when the view draws them. Appending is cheap, so a listing of ten thousand
 // pictures stays fast with a repaint after every row. The status cell of the row whose picture is
-// being fetched also tells how far that fetch has come, beside its (still empty) text.
+// being fetched also tells how far that fetch has come and whether it waits for another try,
+// beside its (still empty) text.
 
 #include <QAbstractTableModel>
 
@@ -13,6 +14,7 @@
 
 #include "text/text_types.h"
 #include "window/picture_list.h"
+#include "window/window_services.h"
 
 namespace postpics {
 
@@ -23,6 +25,9 @@ class PictureListModel : public QAbstractTableModel {
   static constexpr int kFetchProgressRole = Qt::UserRole + 1;
   static constexpr int kWholeFetched = 100;
   static constexpr int kFetchUnderWay = -1;
+  // Answered only by the status cell of the row in flight: true while its fetch waits for
+  // another try after a passing fault.
+  static constexpr int kFetchWaitingRole = Qt::UserRole + 2;
 
   using QAbstractTableModel::QAbstractTableModel;
 
@@ -41,9 +46,9 @@ class PictureListModel : public QAbstractTableModel {
   // Ends the progress shown too.
   void deleteAllRows();
 
-  // received of expected bytes, expected below 1 while unknown. Only the row's status cell is
-  // repainted, and only when what it shows changes. A row that does not exist is left alone.
-  void showFetchProgress(int row, std::int64_t received, std::int64_t expected);
+  // Only the row's status cell is repainted, and only when what it shows changes. A row that does
+  // not exist is left alone.
+  void showFetchProgress(int row, const FetchProgress& progress);
   // The row whose fetch shows, -1 for none.
   int fetchRow() const { return fetchRow_; }
 
@@ -55,6 +60,7 @@ class PictureListModel : public QAbstractTableModel {
   std::vector<std::array<Text, kColumnCount>> rows_;
   int fetchRow_ = -1;
   int fetchShown_ = kFetchUnderWay;  // what the status cell of fetchRow_ shows
+  bool fetchWaiting_ = false;
 };
 
 }  // namespace postpics

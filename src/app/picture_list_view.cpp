@@ -55,17 +55,23 @@ int PictureListView::selectedRow() const {
   return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-void PictureListView::showFetchProgress(int row, std::int64_t received, std::int64_t expected) {
+void PictureListView::showFetchProgress(int row, const FetchProgress& progress) {
   const bool newRow = row != pictures_->fetchRow();
-  pictures_->showFetchProgress(row, received, expected);
+  pictures_->showFetchProgress(row, progress);
   if (pictures_->fetchRow() != row) return;  // no such row
   if (newRow) scrollTo(pictures_->index(row, 0));
-  if (expected < 1 && !fetchBarSlide_.isActive()) fetchBarSlide_.start();
+  if (slides(pictures_->index(row, kStatusColumn)) && !fetchBarSlide_.isActive()) fetchBarSlide_.start();
+}
+
+bool PictureListView::slides(const QModelIndex& statusCell) {
+  // Only a fetch under way of a size not known yet; a wait for another try stands still.
+  return statusCell.data(PictureListModel::kFetchProgressRole) == PictureListModel::kFetchUnderWay &&
+         !statusCell.data(PictureListModel::kFetchWaitingRole).toBool();
 }
 
 void PictureListView::slideFetchBar() {
   const QModelIndex cell = pictures_->index(pictures_->fetchRow(), kStatusColumn);
-  if (cell.data(PictureListModel::kFetchProgressRole) != PictureListModel::kFetchUnderWay) {
+  if (!slides(cell)) {
     fetchBarSlide_.stop();
     return;
   }

@@ -3,7 +3,8 @@
 // grid lines, one whole row selected at a time and nothing editable or sortable. A right click
 // anywhere in it (on a row or below the rows) and a double click are passed on as signals; a
 // disabled list takes neither, which is what keeps a second command from starting. The row whose
-// picture is being fetched is kept in view, its status cell showing how far the fetch has come.
+// picture is being fetched is kept in view, its status cell showing how far the fetch has come
+// and when it waits to be tried again.
 
 #include <QColor>
 #include <QElapsedTimer>
@@ -11,6 +12,8 @@
 #include <QTimer>
 
 #include <cstdint>
+
+#include "window/window_services.h"
 
 namespace postpics {
 
@@ -30,9 +33,9 @@ class PictureListView : public QTableView {
   // The selected row, -1 when none is.
   int selectedRow() const;
 
-  // received of expected bytes, expected below 1 while unknown. A row's first call scrolls it into
-  // view; the progress ends when its status is written or the rows are deleted.
-  void showFetchProgress(int row, std::int64_t received, std::int64_t expected);
+  // A row's first call scrolls it into view; the progress ends when its status is written or the
+  // rows are deleted.
+  void showFetchProgress(int row, const FetchProgress& progress);
 
   void doItemsLayout() override;
   void reset() override;
@@ -60,6 +63,8 @@ class PictureListView : public QTableView {
   void showSelection(bool shown);
   // One step of the bar that slides while a fetch's size is unknown.
   void slideFetchBar();
+  // Whether the status cell shows a fetch whose bar slides.
+  static bool slides(const QModelIndex& statusCell);
 
   PictureListModel* pictures_;
   int rowsLaidOut_ = 0;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "web/connection_pool.h"
+#include "web/response_collector.h"
 #include "web/tls_trust.h"
 #include "web/transfer_settings.h"
 #include "web/url_parts.h"
@@ -38,12 +39,10 @@ std::optional<std::string> requestUrl(const TransferTarget& target) {
 // smuggle in a line of its own; empty lines would end the header block early and are left out.
 class HeaderLines {
  public:
-  explicit HeaderLines(std::string_view headers) {
-    while (!headers.empty()) {
-      const std::size_t end = headers.find_first_of(kCrLf);
-      append(std::string(headers.substr(0, end)));
-      headers.remove_prefix(end == std::string_view::npos ? headers.size() : end + 1);
-    }
+  // headers, then the lines of a resumed request.
+  HeaderLines(std::string_view headers, std::string_view resumeLines) {
+    appendEach(headers);
+    appendEach(resumeLines);
     // A body goes out at once rather than after waiting for "100 Continue".
     append("Expect:");
   }
@@ -55,6 +54,14 @@ class HeaderLines {
   curl_slist* lines() const { return lines_; }
 
  private:
+  void appendEach(std::string_view lines) {
+    while (!lines.empty()) {
+      const std::size_t end = lines.find_first_of(kCrLf);
+      append(std::string(lines.substr(0, end)));
+      lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 1);
+    }
+  }
+
   void append(const std::string& line) {
     if (line.empty()) return;
     curl_slist* longer = curl_slist_append(lines_, line.c_str());
@@ -64,44 +71,6 @@ class HeaderLines {
 
   curl_slist* lines_ = nullptr;
   bool complete_ = true;
-};
-
-// Keeps only the final response's header block: a new status line (the next hop of a redirect,
-// or the real answer after "100 Continue") starts it afresh. libcurl hands over the final body
-// only: to the sink, or into memory up to the cap.
-struct ResponseCollector {
-  const BodySink* sink = nullptr;
-  Bytes body;
-  bool bodyOverCap = false;
-  Text headerBlock;
-  bool headerBlockComplete = false;
-  TransferCounters counters;
-
-  void takeHeaderLine(std::string_view line) {
-    counters.bytesArrived += static_cast<std::int64_t>(line.size());
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-    if (line.starts_with("HTTP/")) {
-      headerBlock.clear();
-      headerBlockComplete = false;
-    } else if (headerBlockComplete) {
-      return;  // trailers after a chunked body are no part of the block
-    }
-    headerBlock.append(line).append(kCrLf);
-    if (line.empty()) headerBlockComplete = true;
-  }
-
-  // False ends the transfer.
-  bool takeBodyChunk(std::string_view chunk) {
-    counters.bytesArrived += static_cast<std::int64_t>(chunk.size());
-    counters.bodyBytes += static_cast<std::int64_t>(chunk.size());
-    if (sink != nullptr) return (*sink)(chunk);
-    if (counters.bodyBytes > kLargestAnswerInMemory) {
-      bodyOverCap = true;
-      return false;
-    }
-    body.append(chunk);
-    return true;
-  }
 };
 
 std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* collector) {
@@ -115,7 +84,7 @@ std::size_t onBodyChunk(char* data, std::size_t size, std::size_t count, void* c
 }
 
 int onNewSocket(void* collector, curl_socket_t, curlsocktype) {
-  ++static_cast<ResponseCollector*>(collector)->counters.socketsOpened;
+  static_cast<ResponseCollector*>(collector)->countNewSocket();
   return CURL_SOCKOPT_OK;
 }
 
@@ -137,6 +106,10 @@ class Options {
 
 }  // namespace
 
+bool isRequestable(const TransferTarget& target) {
+  return requestUrl(target).has_value();
+}
+
 CurlTransfer::CurlTransfer(const TransferTarget& target) {
   const std::optional<std::string> url = requestUrl(target);
   if (!url || !curlReady()) return;
@@ -155,11 +128,10 @@ TransferResult CurlTransfer::run(const TransferPlan& plan) {
   const TransferSettings settings = transferSettings();
   ConnectionPool* pool = ConnectionPool::forThread(settings.extraCaFile);
   if (pool == nullptr) return {};
-  const HeaderLines headerLines(plan.headers);
+  const HeaderLines headerLines(plan.headers, plan.resumeLines);
   // A line break in the agent would start a header line of its own.
   const std::string agent = plan.agent.substr(0, plan.agent.find_first_of(kCrLf));
-  ResponseCollector collector;
-  collector.sink = plan.sink;
+  ResponseCollector collector(plan.answerBody);
 
   Options options(handle_);
   options.require(headerLines.complete());
@@ -195,20 +167,26 @@ TransferResult CurlTransfer::run(const TransferPlan& plan) {
   // byte of answer came.
   const bool resendable = plan.body == nullptr;
   WatchedResult watched =
-      performWatched(pool->multi(), handle_, collector.counters, plan.whileWaiting, settings, resendable);
+      performWatched(pool->multi(), handle_, collector.counters(), plan.whileWaiting, settings, resendable);
   if (watched.end == WatchedEnd::KeptConnectionSilent &&
       curl_easy_setopt(handle_, CURLOPT_FRESH_CONNECT, 1L) == CURLE_OK) {
-    watched = performWatched(pool->multi(), handle_, collector.counters, plan.whileWaiting, settings, false);
+    watched = performWatched(pool->multi(), handle_, collector.counters(), plan.whileWaiting, settings, false);
   }
+  // A whole answer to a resumed request that brought no body must still start the sink over.
+  if (!collector.finish(watched.completed())) watched.code = CURLE_WRITE_ERROR;
   const bool completed = watched.completed();
   // An answer that outgrew memory, or a transfer the caller stopped, leaves nothing to read.
-  if (collector.bodyOverCap || watched.end == WatchedEnd::StoppedByCaller) collector.body.clear();
+  if (collector.bodyOverCap() || watched.end == WatchedEnd::StoppedByCaller) collector.body().clear();
   long status = 0;
   curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &status);
   TransferResult result;
-  result.body = std::move(collector.body);
-  if (collector.headerBlockComplete) result.headerBlock = std::move(collector.headerBlock);
+  result.body = std::move(collector.body());
+  if (collector.headerBlockComplete()) result.headerBlock = std::move(collector.headerBlock());
   result.outcome = {completed, status};
+  result.report = {watched.end, watched.code, status, collector.partMismatch()};
+  result.progress = progressOf(handle_, collector.counters());
+  result.sinkTaken = collector.sinkTaken();
+  result.restarted = collector.restarted();
   return result;
 }
 

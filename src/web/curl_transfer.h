@@ -10,6 +10,8 @@
 
 #include "text/text_types.h"
 #include "web/http_request.h"
+#include "web/response_collector.h"
+#include "web/retry_rules.h"
 #include "web/transfer_watch.h"
 
 namespace postpics {
@@ -29,9 +31,10 @@ struct TransferPlan {
   bool followRedirects = true;
   std::optional<Text> httpProxy;  // the proxy server; none for a direct connection
   const WhileWaiting* whileWaiting = nullptr;  // runs while the transfer waits; null for none
-  // Takes the body piece by piece; null holds it in TransferResult::body, up to
-  // kLargestAnswerInMemory.
-  const BodySink* sink = nullptr;
+  // Where the answer's body goes: its sink, or TransferResult::body when it has none.
+  BodyPlan answerBody;
+  // Range and If-Range for a resumed request, sent after headers; empty for the whole body.
+  Text resumeLines;
 };
 
 struct TransferResult {
@@ -40,7 +43,14 @@ struct TransferResult {
   // line; none when no whole block arrived.
   std::optional<Text> headerBlock;
   TransferOutcome outcome;
+  TryReport report;             // how the try ended; the default is a try that never started
+  TransferProgress progress;    // how far the whole body had come when the try ended
+  std::int64_t sinkTaken = 0;   // body bytes the sink accepted on this try
+  bool restarted = false;       // the sink was started over on this try
 };
+
+// Whether a request can be set up for target at all: a host name, and a port in 1..65535.
+bool isRequestable(const TransferTarget& target);
 
 class CurlTransfer {
  public:

@@ -1,11 +1,18 @@
 #pragma once
 // Reading header lines.
 
+#include <optional>
+#include <string_view>
+
 #include "text/text_types.h"
 
 namespace postpics {
 
 // The text after the first ":" of line, trimmed; empty when line has no ":".
 Text headerValue(const Text& line);
+
+// The value of the first line called name (ASCII case ignored) in a response's header block,
+// blanks and tabs trimmed; none when no line has that name.
+std::optional<Text> fieldValue(std::string_view block, std::string_view name);
 
 }  // namespace postpics

@@ -3,6 +3,7 @@
 #include "text/bytes_ops.h"
 #include "web/curl_transfer.h"
 #include "web/request_headers.h"
+#include "web/request_tries.h"
 #include "web/response_headers.h"
 #include "web/url_parts.h"
 
@@ -22,10 +23,9 @@ TransferTarget targetOf(const Text& address) {
 // and https:// addresses directly. The choice is made for the address asked for; the hops of a
 // redirect keep it.
 HttpResponse performWithProxy(const Text& address, HttpExchange& exchange, const std::optional<Text>& proxy,
-                              const BodySink* sink = nullptr) {
+                              const BodySink* sink = nullptr, const BodyRestart* restart = nullptr) {
   const TransferTarget target = targetOf(address);
-  CurlTransfer transfer(target);
-  if (!transfer.isOpen()) return {};
+  if (!isRequestable(target)) return {};
 
   TransferPlan plan;
   plan.verb = exchange.method == kPostMethod ? "POST" : "GET";
@@ -39,9 +39,9 @@ HttpResponse performWithProxy(const Text& address, HttpExchange& exchange, const
   plan.followRedirects = !exchange.noRedirect;
   if (proxy && !proxy->empty() && !target.secure) plan.httpProxy = *proxy;
   plan.whileWaiting = &exchange.whileWaiting;
-  plan.sink = sink;
+  plan.answerBody.sink = sink;
 
-  TransferResult result = transfer.run(plan);
+  TransferResult result = runTries(target, plan, restart);
   exchange.rawHeaders = rawHeaderText(result.headerBlock);
   applyResponseHeaders(exchange);
   return {std::move(result.body), result.outcome};
@@ -55,6 +55,11 @@ HttpResponse performHttpRequest(const Text& address, HttpExchange& exchange) {
 
 HttpResponse performHttpRequest(const Text& address, HttpExchange& exchange, const BodySink& sink) {
   return performWithProxy(address, exchange, exchange.proxy, &sink);
+}
+
+HttpResponse performHttpRequest(const Text& address, HttpExchange& exchange, const BodySink& sink,
+                                const BodyRestart& restart) {
+  return performWithProxy(address, exchange, exchange.proxy, &sink, &restart);
 }
 
 Bytes httpRequest(const Text& address, HttpExchange& exchange) {

@@ -46,10 +46,24 @@ constexpr std::int64_t kLargestAnswerInMemory = 32 * 1024 * 1024;
 
 // httpRequest, with the outcome of the transfer beside the body. A body past
 // kLargestAnswerInMemory ends the transfer and comes back empty, not completed.
+//
+// A request without a body that meets a passing fault (refused, reset or timed-out connection,
+// a cut TLS handshake, an answer cut short or missing, a status of 408, 425, 429, 500, 502, 503
+// or 504) is tried again, up to TransferSettings::retry.maxTries in all, after the waits that
+// policy (or the server's Retry-After) sets; the hook turns through the waits, marked
+// waitingToRetry. A transfer ended by the stall rule gets one more try only. Anything else is
+// final at once. The outputs are those of the last try.
 HttpResponse performHttpRequest(const Text& address, HttpExchange& exchange);
 // The same request, with the body handed to sink piece by piece as it arrives instead of held:
-// the response's body stays empty, and no cap applies.
+// the response's body stays empty, and no cap applies. Only a successful answer's body, or the
+// last try's, reaches the sink.
 HttpResponse performHttpRequest(const Text& address, HttpExchange& exchange, const BodySink& sink);
+// The same again for a body that may be cut: the next try asks for the rest (Range, with the
+// cut answer's strong ETag or Last-Modified as If-Range) and feeds it on into sink. When the
+// server answers with the whole body instead, or named no version, restart throws away what
+// sink took and the body starts over; a restart that fails ends the request.
+HttpResponse performHttpRequest(const Text& address, HttpExchange& exchange, const BodySink& sink,
+                                const BodyRestart& restart);
 
 Bytes httpRequest(const Text& address, HttpExchange& exchange);
 // Every optional parameter omitted: a GET over a direct connection.

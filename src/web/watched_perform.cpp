@@ -62,12 +62,6 @@ class SilentKeptConnectionRule {
   Clock::time_point requestSentAt_;
 };
 
-TransferProgress progressOf(CURL* handle, const TransferCounters& counters) {
-  curl_off_t expected = -1;
-  if (curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected) != CURLE_OK) expected = -1;
-  return {counters.bodyBytes, expected};
-}
-
 // The result libcurl gave the handle, once it has one.
 std::optional<CURLcode> finishedCode(CURLM* multi, CURL* handle) {
   int queued = 0;
@@ -85,7 +79,7 @@ WatchedResult watch(CURLM* multi, CURL* handle, const TransferCounters& counters
   Clock::time_point lastTurn = start;
   for (;;) {
     int running = 0;
-    if (curl_multi_perform(multi, &running) != CURLM_OK) return {WatchedEnd::Finished, CURLE_FAILED_INIT};
+    if (curl_multi_perform(multi, &running) != CURLM_OK) return {WatchedEnd::MultiHandleFailed, CURLE_FAILED_INIT};
     if (const std::optional<CURLcode> code = finishedCode(multi, handle)) return {WatchedEnd::Finished, *code};
 
     const Clock::time_point now = Clock::now();
@@ -101,9 +95,19 @@ WatchedResult watch(CURLM* multi, CURL* handle, const TransferCounters& counters
 
 }  // namespace
 
+TransferProgress progressOf(CURL* handle, const TransferCounters& counters) {
+  curl_off_t expected = -1;
+  if (curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected) != CURLE_OK || expected < 0) {
+    expected = -1;
+  } else {
+    expected += counters.resumedAt;
+  }
+  return {.received = counters.resumedAt + counters.bodyBytes, .expected = expected};
+}
+
 WatchedResult performWatched(CURLM* multi, CURL* handle, const TransferCounters& counters,
                              const WhileWaiting* whileWaiting, const TransferSettings& settings, bool resendable) {
-  if (curl_multi_add_handle(multi, handle) != CURLM_OK) return {WatchedEnd::Finished, CURLE_FAILED_INIT};
+  if (curl_multi_add_handle(multi, handle) != CURLM_OK) return {WatchedEnd::NotStarted, CURLE_FAILED_INIT};
   const WatchedResult result = watch(multi, handle, counters, whileWaiting, settings, resendable);
   // A transfer taken off before its end also closes its connection: nothing half-read is kept.
   curl_multi_remove_handle(multi, handle);

@@ -18,9 +18,17 @@ struct TransferCounters {
   std::int64_t bytesArrived = 0;  // header and body bytes of every hop
   std::int64_t bodyBytes = 0;     // body bytes of the final answer
   int socketsOpened = 0;          // new connections; none means the request rode a kept one
+  // Where the body of a resumed answer starts within the whole: counted into the progress, so it
+  // tells how far the whole body has come.
+  std::int64_t resumedAt = 0;
 };
 
+// How far the body of handle's answer has come, as the caller's hook sees it.
+TransferProgress progressOf(CURL* handle, const TransferCounters& counters);
+
 enum class WatchedEnd {
+  NotStarted,            // the handle could not be put on the thread's multi handle
+  MultiHandleFailed,     // the multi handle itself failed while driving the transfer
   Finished,              // libcurl ended it; the code says how
   Stalled,               // less than the stall minimum arrived within a stall window
   StoppedByCaller,       // the hook answered false
@@ -28,8 +36,8 @@ enum class WatchedEnd {
 };
 
 struct WatchedResult {
-  WatchedEnd end = WatchedEnd::Finished;
-  CURLcode code = CURLE_OK;
+  WatchedEnd end = WatchedEnd::NotStarted;
+  CURLcode code = CURLE_FAILED_INIT;
   bool completed() const { return end == WatchedEnd::Finished && code == CURLE_OK; }
 };
 

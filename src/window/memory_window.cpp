@@ -40,8 +40,8 @@ void MemoryWindow::runEventsHoldingInput() {
   if (onEventsHoldingInput_) onEventsHoldingInput_();
 }
 
-void MemoryWindow::showFetchProgress(int row, std::int64_t received, std::int64_t expected) {
-  fetchProgress_.push_back({row, received, expected});
+void MemoryWindow::showFetchProgress(int row, const FetchProgress& progress) {
+  fetchesShown_.push_back({row, progress});
 }
 
 }  // namespace postpics

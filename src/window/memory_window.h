@@ -31,7 +31,7 @@ class MemoryWindow : public WindowServices {
   void putOnClipboard(const Text& text) override { clipboard_ = text; }
   void runPendingEvents() override;
   void runEventsHoldingInput() override;
-  void showFetchProgress(int row, std::int64_t received, std::int64_t expected) override;
+  void showFetchProgress(int row, const FetchProgress& progress) override;
   void messageBox(const Text& text, MessageIcon icon) override { messages_.push_back({text, icon}); }
   void openInShell(const Text& address) override { openedAddresses_.push_back(address); }
   bool windowClosed() const override { return closed_; }
@@ -52,12 +52,12 @@ class MemoryWindow : public WindowServices {
   const std::vector<Message>& messages() const { return messages_; }
   const std::vector<Text>& openedAddresses() const { return openedAddresses_; }
   int pendingEventPasses() const { return pendingEventPasses_; }
-  struct FetchProgress {
+  struct ShownFetch {
     int row;
-    std::int64_t received;
-    std::int64_t expected;
+    FetchProgress progress;
   };
-  const std::vector<FetchProgress>& fetchProgress() const { return fetchProgress_; }
+  // Every fetch progress shown, in order.
+  const std::vector<ShownFetch>& fetchesShown() const { return fetchesShown_; }
 
  private:
   Text editText_;
@@ -69,7 +69,7 @@ class MemoryWindow : public WindowServices {
   std::vector<Message> messages_;
   std::vector<Text> openedAddresses_;
   int pendingEventPasses_ = 0;
-  std::vector<FetchProgress> fetchProgress_;
+  std::vector<ShownFetch> fetchesShown_;
   bool closed_ = false;
   std::function<void()> onPendingEvents_;
   std::function<void()> onEventsHoldingInput_;

@@ -9,6 +9,15 @@
 
 namespace postpics {
 
+// How far the fetch of a row's picture has come.
+struct FetchProgress {
+  std::int64_t received = 0;   // bytes so far
+  std::int64_t expected = -1;  // the picture's size; -1 while unknown
+  // The last try met a passing fault and the next one waits its turn; received tells how far the
+  // picture had come.
+  bool waitingToRetry = false;
+};
+
 enum class MessageIcon {
   Information = 64,
   Error = 16,
@@ -44,10 +53,10 @@ class WindowServices {
   // the user's runs in the middle of a request. Called every few milliseconds while a transfer
   // waits; never waits itself.
   virtual void runEventsHoldingInput() = 0;
-  // Shows how far the fetch of a row's picture has come: received of expected bytes, expected
-  // -1 while unknown. Brings the row into view. The cell's text stays as it is; the progress is
-  // gone once the command writes the row's status.
-  virtual void showFetchProgress(int row, std::int64_t received, std::int64_t expected) = 0;
+  // Shows how far the fetch of a row's picture has come, and whether it waits to be tried again.
+  // Brings the row into view. The cell's text stays as it is; the progress is gone once the
+  // command writes the row's status.
+  virtual void showFetchProgress(int row, const FetchProgress& progress) = 0;
 
   // Shows a box with one OK button and returns when it is dismissed.
   virtual void messageBox(const Text& text, MessageIcon icon) = 0;

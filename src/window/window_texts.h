@@ -2,6 +2,7 @@
 // The texts of the main window, as GBK like every Text in the program; the window converts them
 // to Unicode only where Qt draws them.
 
+#include "text/numbers.h"
 #include "text/text_types.h"
 #include "window/picture_list.h"
 
@@ -13,7 +14,24 @@ inline constexpr const char* kPostLabelText = "\xCC\xFB\xD7\xD3:";  // "帖子:"
 inline constexpr const char* kAnalyseButtonText = "\xB7\xD6\xCE\xF6";  // "分析"
 inline constexpr const char* kDownloadAllItemText = "\xCF\xC2\xD4\xD8\xC8\xAB\xB2\xBF";  // "下载全部"
 inline constexpr const char* kPreviewItemText = "\xD4\xA4\xC0\xC0\xCD\xBC\xC6\xAC";  // "预览图片"
+// Drawn in the status cell of the row whose fetch waits for another try; the cell's text stays empty.
+inline constexpr const char* kWaitingToRetryText = "\xB5\xC8\xB4\xFD\xD6\xD8\xCA\xD4";  // "等待重试"
 inline constexpr const char* kMessageBoxCaption = "\xD0\xC5\xCF\xA2\xA3\xBA";  // "信息："
+
+// Shown when the post page still has not come after every try: nothing could be listed.
+// "无法取得帖子页面，列表中没有图片!"
+inline constexpr const char* kPostNotFetchedMessage =
+    "\xCE\xDE\xB7\xA8\xC8\xA1\xB5\xC3\xCC\xFB\xD7\xD3\xD2\xB3\xC3\xE6\xA3\xAC"
+    "\xC1\xD0\xB1\xED\xD6\xD0\xC3\xBB\xD3\xD0\xCD\xBC\xC6\xAC!";
+
+// Shown when an album page still has not come after every try: the list stops short of the
+// thread, and the user must not take it for the whole of it.
+// "相册未能全部取得，列表不完整，只有<pictures>张图片!"
+inline Text incompleteListMessage(int pictures) {
+  return "\xCF\xE0\xB2\xE1\xCE\xB4\xC4\xDC\xC8\xAB\xB2\xBF\xC8\xA1\xB5\xC3\xA3\xAC"
+         "\xC1\xD0\xB1\xED\xB2\xBB\xCD\xEA\xD5\xFB\xA3\xAC\xD6\xBB\xD3\xD0" +
+         toText(pictures) + "\xD5\xC5\xCD\xBC\xC6\xAC!";
+}
 
 // The titles of the picture list's columns, left to right.
 inline constexpr const char* kColumnTitles[kColumnCount] = {

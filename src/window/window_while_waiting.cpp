@@ -6,7 +6,7 @@ WhileWaiting keepWindowAlive(WindowServices& window, std::optional<int> fetchRow
   return [&window, fetchRow](const TransferProgress& progress) {
     window.runEventsHoldingInput();
     if (window.windowClosed()) return false;
-    if (fetchRow) window.showFetchProgress(*fetchRow, progress.received, progress.expected);
+    if (fetchRow) window.showFetchProgress(*fetchRow, {progress.received, progress.expected, progress.waitingToRetry});
     return true;
   };
 }

@@ -9,8 +9,9 @@
 
 namespace postpics {
 
-// Keeps the window alive and stops the transfer once the window is closed. Given the row whose
-// picture is being fetched, it also shows the fetch's progress in that row's status cell.
+// Keeps the window alive and stops the transfer once the window is closed, also while it waits
+// between two tries. Given the row whose picture is being fetched, it also shows the fetch's
+// progress in that row's status cell, and when it waits for another try.
 WhileWaiting keepWindowAlive(WindowServices& window, std::optional<int> fetchRow = std::nullopt);
 
 }  // namespace postpics

@@ -10,6 +10,7 @@
 
 #include "window/memory_window.h"
 #include "failing_file_system.h"
+#include "open_files.h"
 #include "scratch_files.h"
 #include "support/forum_server.h"
 #include "web/transfer_settings.h"
@@ -305,11 +306,10 @@ TEST_F(DownloadAllTest, PictureGoesToDiskWhileItArrives) {
     return dripping;
   });
   addRow(forum.httpUrl(picturePath(1)));
-  std::string onDisk;  // the most of the picture seen in the folder during its fetch
+  std::string onDisk;  // the most of the picture seen in a file of the folder during its fetch
   window.onEventsHoldingInput([&] {
-    if (!std::filesystem::exists(folder())) return;
-    for (const auto& entry : std::filesystem::directory_iterator(folder())) {
-      const std::string bytes = readFile(entry.path());
+    for (const std::filesystem::path& file : filesHeldOpenIn("self", folder())) {
+      const std::string bytes = readFile(file);
       if (bytes.size() > onDisk.size()) onDisk = bytes;
     }
   });

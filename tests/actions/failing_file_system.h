@@ -1,23 +1,34 @@
 #pragma once
 // The real file layer with one step of a save made to fail, as a full disk, a read-only folder
-// or a broken device would make it fail.
+// or a broken device would make it fail; and the real layer on a file system that offers no
+// files without a name, as some network and older file systems do.
 
+#include <cerrno>
 #include <string_view>
 
 #include "actions/file_system.h"
 
 namespace postpics::fixtures {
 
+// Where temporary files get a name from the start.
+enum class Temporaries { Unnamed, Named };
+
 class FailingFileSystem : public FileSystem {
  public:
-  enum class Step { CreateTemporary, Write, Flush, Rename };
+  enum class Step { None, CreateTemporary, Write, Flush, Rename };
 
-  explicit FailingFileSystem(Step failing) : failing_(failing) {}
+  explicit FailingFileSystem(Step failing, Temporaries temporaries = Temporaries::Unnamed)
+      : failing_(failing), temporaries_(temporaries) {}
 
  protected:
   TemporaryFile createTemporaryFile(const std::filesystem::path& folder) override {
     if (failing_ == Step::CreateTemporary) return {};
     return FileSystem::createTemporaryFile(folder);
+  }
+  int createUnnamedFile(const std::filesystem::path& folder) override {
+    if (temporaries_ == Temporaries::Unnamed) return FileSystem::createUnnamedFile(folder);
+    errno = EOPNOTSUPP;  // what a file system without O_TMPFILE answers
+    return -1;
   }
   bool writeBytes(int descriptor, std::string_view bytes) override {
     if (failing_ != Step::Write) return FileSystem::writeBytes(descriptor, bytes);
@@ -34,6 +45,13 @@ class FailingFileSystem : public FileSystem {
 
  private:
   Step failing_;
+  Temporaries temporaries_;
+};
+
+// Nothing fails, but every temporary file has a name from the start.
+class NamedTemporariesOnly : public FailingFileSystem {
+ public:
+  NamedTemporariesOnly() : FailingFileSystem(Step::None, Temporaries::Named) {}
 };
 
 }  // namespace postpics::fixtures

@@ -6,8 +6,11 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "failing_file_system.h"
+#include "open_files.h"
 #include "scratch_files.h"
 
 namespace postpics {
@@ -58,19 +61,36 @@ TEST_F(FileSystemTest, MissingFolderFailsAndCreatesNothing) {
   EXPECT_TRUE(entriesBelow(folder.path()).empty());
 }
 
+using Step = FailingFileSystem::Step;
+
+// Every step of a save, with temporary files that have no name until commit and with named ones.
 struct FailingStepCase {
   const char* name;
-  FailingFileSystem::Step step;
+  Step step;
+  Temporaries temporaries;
 };
 
 // Failures name the case, not its bytes.
 void PrintTo(const FailingStepCase& c, std::ostream* out) { *out << c.name; }
 
+std::vector<FailingStepCase> bothKindsOfTemporary(const std::vector<std::pair<const char*, Step>>& steps) {
+  std::vector<FailingStepCase> cases;
+  for (const auto& [name, step] : steps) {
+    cases.push_back({name, step, Temporaries::Unnamed});
+    cases.push_back({name, step, Temporaries::Named});
+  }
+  return cases;
+}
+
+std::string caseName(const ::testing::TestParamInfo<FailingStepCase>& info) {
+  return std::string(info.param.name) + (info.param.temporaries == Temporaries::Named ? "Named" : "Unnamed");
+}
+
 class FailedReplaceTest : public FileSystemTest, public ::testing::WithParamInterface<FailingStepCase> {};
 
 TEST_P(FailedReplaceTest, KeepsTheEarlierFileAndLeavesNoTemporaryBehind) {
   writeFile(target, kEarlierPicture);
-  FailingFileSystem fileSystem(GetParam().step);
+  FailingFileSystem fileSystem(GetParam().step, GetParam().temporaries);
 
   EXPECT_FALSE(saveWhole(fileSystem, target, kNewPicture));
 
@@ -80,16 +100,16 @@ TEST_P(FailedReplaceTest, KeepsTheEarlierFileAndLeavesNoTemporaryBehind) {
 
 // Every step of a save that replaces an earlier file, the flush to disk included.
 INSTANTIATE_TEST_SUITE_P(EachStep, FailedReplaceTest,
-                         ::testing::Values(FailingStepCase{"CreateTemporary", FailingFileSystem::Step::CreateTemporary},
-                                           FailingStepCase{"Write", FailingFileSystem::Step::Write},
-                                           FailingStepCase{"Flush", FailingFileSystem::Step::Flush},
-                                           FailingStepCase{"Rename", FailingFileSystem::Step::Rename}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::ValuesIn(bothKindsOfTemporary({{"CreateTemporary", Step::CreateTemporary},
+                                                                   {"Write", Step::Write},
+                                                                   {"Flush", Step::Flush},
+                                                                   {"Rename", Step::Rename}})),
+                         caseName);
 
 class FailedNewSaveTest : public FileSystemTest, public ::testing::WithParamInterface<FailingStepCase> {};
 
 TEST_P(FailedNewSaveTest, CreatesNoFileWhereNoneWas) {
-  FailingFileSystem fileSystem(GetParam().step);
+  FailingFileSystem fileSystem(GetParam().step, GetParam().temporaries);
 
   EXPECT_FALSE(saveWhole(fileSystem, target, kNewPicture));
 
@@ -98,10 +118,10 @@ TEST_P(FailedNewSaveTest, CreatesNoFileWhereNoneWas) {
 
 // A new file does not wait for the disk, so its save has no flush step to fail.
 INSTANTIATE_TEST_SUITE_P(EachStep, FailedNewSaveTest,
-                         ::testing::Values(FailingStepCase{"CreateTemporary", FailingFileSystem::Step::CreateTemporary},
-                                           FailingStepCase{"Write", FailingFileSystem::Step::Write},
-                                           FailingStepCase{"Rename", FailingFileSystem::Step::Rename}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::ValuesIn(bothKindsOfTemporary({{"CreateTemporary", Step::CreateTemporary},
+                                                                   {"Write", Step::Write},
+                                                                   {"Rename", Step::Rename}})),
+                         caseName);
 
 TEST_F(FileSystemTest, NewFileIsSavedWithoutWaitingForTheDisk) {
   FailingFileSystem fileSystem(FailingFileSystem::Step::Flush);
@@ -112,9 +132,18 @@ TEST_F(FileSystemTest, NewFileIsSavedWithoutWaitingForTheDisk) {
   EXPECT_EQ(entriesBelow(folder.path()), std::set<std::string>{"01_picture.jpg"});
 }
 
-TEST_F(FileSystemTest, PiecesStayUnderATemporaryNameUntilCommitted) {
+struct WaitingPiecesCase {
+  const char* name;
+  Temporaries temporaries;
+  std::size_t entriesWhileWritten;  // in the folder, the earlier file included
+};
+void PrintTo(const WaitingPiecesCase& c, std::ostream* out) { *out << c.name; }
+
+class WaitingPiecesTest : public FileSystemTest, public ::testing::WithParamInterface<WaitingPiecesCase> {};
+
+TEST_P(WaitingPiecesTest, StayAsideUntilCommittedThenReplaceTheTargetWhole) {
   writeFile(target, kEarlierPicture);
-  FileSystem fileSystem;
+  FailingFileSystem fileSystem(Step::None, GetParam().temporaries);
   FileSystem::FileInProgress file = fileSystem.startFile(target);
   const std::string_view firstHalf = std::string_view(kNewPicture).substr(0, 7);
   const std::string_view secondHalf = std::string_view(kNewPicture).substr(7);
@@ -123,17 +152,43 @@ TEST_F(FileSystemTest, PiecesStayUnderATemporaryNameUntilCommitted) {
   ASSERT_TRUE(file.append(secondHalf));
 
   EXPECT_EQ(readFile(target), kEarlierPicture) << "the target changes only on commit";
-  EXPECT_EQ(entriesBelow(folder.path()).size(), 2u) << "the pieces wait in a file beside the target";
+  EXPECT_EQ(entriesBelow(folder.path()).size(), GetParam().entriesWhileWritten);
+  const std::vector<std::filesystem::path> held = filesHeldOpenIn("self", folder.path());
+  ASSERT_EQ(held.size(), 1u) << "the pieces wait in one file in the target's folder";
+  EXPECT_EQ(readFile(held[0]), kNewPicture);
   EXPECT_TRUE(file.commit());
   EXPECT_EQ(readFile(target), kNewPicture);
   EXPECT_EQ(entriesBelow(folder.path()), std::set<std::string>{"01_picture.jpg"});
+  EXPECT_TRUE(filesHeldOpenIn("self", folder.path()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Temporaries, WaitingPiecesTest,
+                         ::testing::Values(WaitingPiecesCase{"WithoutAName", Temporaries::Unnamed, 1},
+                                           WaitingPiecesCase{"UnderAHiddenName", Temporaries::Named, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A download that hears of a server ignoring its request for the rest starts the file over.
+TEST_F(FileSystemTest, RestartedFileHoldsOnlyWhatCameAfter) {
+  writeFile(target, kEarlierPicture);
+  FileSystem fileSystem;
+  FileSystem::FileInProgress file = fileSystem.startFile(target);
+
+  ASSERT_TRUE(file.append("the first try's half of a picture, longer than the whole one"));
+  EXPECT_TRUE(file.restart());
+  ASSERT_TRUE(file.append(kNewPicture.substr(0, 5)));
+  ASSERT_TRUE(file.append(kNewPicture.substr(5)));
+  EXPECT_TRUE(file.commit());
+
+  EXPECT_EQ(readFile(target), kNewPicture);
 }
 
 // A file whose bytes stopped coming (the transfer failed, the window closed) is never committed.
-TEST_F(FileSystemTest, UncommittedFileLeavesTheFolderAsItWas) {
+class UncommittedFileTest : public FileSystemTest, public ::testing::WithParamInterface<Temporaries> {};
+
+TEST_P(UncommittedFileTest, LeavesTheFolderAsItWas) {
   const std::filesystem::path newName = folder.path() / "02_picture.jpg";
   writeFile(target, kEarlierPicture);
-  FileSystem fileSystem;
+  FailingFileSystem fileSystem(Step::None, GetParam());
   {
     FileSystem::FileInProgress replacing = fileSystem.startFile(target);
     FileSystem::FileInProgress adding = fileSystem.startFile(newName);
@@ -144,6 +199,9 @@ TEST_F(FileSystemTest, UncommittedFileLeavesTheFolderAsItWas) {
   EXPECT_EQ(readFile(target), kEarlierPicture);
   EXPECT_EQ(entriesBelow(folder.path()), std::set<std::string>{"01_picture.jpg"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Temporaries, UncommittedFileTest, ::testing::Values(Temporaries::Unnamed, Temporaries::Named),
+                         [](const auto& info) { return info.param == Temporaries::Named ? "Named" : "Unnamed"; });
 
 // A disk that refuses the second write and takes the ones after it, as a full disk does once
 // something else frees room.
@@ -190,6 +248,56 @@ TEST_F(FileSystemTest, ExistsAlsoForAFile) {
 
   EXPECT_TRUE(fileSystem.exists(target));
   EXPECT_FALSE(fileSystem.createDirectory(target));
+}
+
+// What a save killed on its way leaves: a hidden temporary file, with its bytes so far.
+void writeLeftover(const std::filesystem::path& path) { writeFile(path, "half of a picture"); }
+
+TEST_F(FileSystemTest, LeftoversGoAndEverythingElseStays) {
+  const std::filesystem::path& here = folder.path();
+  writeLeftover(here / ".postpics-0123456789abcdef.part");
+  writeLeftover(here / ".postpics-fedcba9876543210.part");
+  // Names the program never gives its temporary files, a folder, and a link to the user's file.
+  writeFile(here / "notes.txt", "the user's own");
+  writeFile(here / ".postpics-notes.part", "the user's own");
+  writeFile(here / ".postpics-0123456789abcdef.jpg", "the user's own");
+  std::filesystem::create_directory(here / ".postpics-00000000000000aa.part");
+  std::filesystem::create_symlink(here / "notes.txt", here / ".postpics-00000000000000bb.part");
+  writeFile(target, kEarlierPicture);
+  FileSystem fileSystem;
+
+  fileSystem.removeLeftovers(here);
+
+  EXPECT_EQ(entriesBelow(here),
+            (std::set<std::string>{"notes.txt", ".postpics-notes.part", ".postpics-0123456789abcdef.jpg",
+                                   ".postpics-00000000000000aa.part", ".postpics-00000000000000bb.part",
+                                   "01_picture.jpg"}));
+  EXPECT_EQ(readFile(here / "notes.txt"), "the user's own");
+}
+
+// Another copy of the program saving into the same folder holds its file; it must find it there
+// when it commits.
+TEST_F(FileSystemTest, ATemporaryFileStillBeingWrittenIsNoLeftover) {
+  NamedTemporariesOnly running;
+  FileSystem::FileInProgress file = running.startFile(target);
+  ASSERT_TRUE(file.append(kNewPicture));
+  writeLeftover(folder.path() / ".postpics-0123456789abcdef.part");
+  FileSystem sweeping;
+
+  sweeping.removeLeftovers(folder.path());
+
+  EXPECT_EQ(entriesBelow(folder.path()).size(), 1u) << "the running save's file alone";
+  EXPECT_TRUE(file.commit());
+  EXPECT_EQ(readFile(target), kNewPicture);
+  EXPECT_EQ(entriesBelow(folder.path()), std::set<std::string>{"01_picture.jpg"});
+}
+
+TEST_F(FileSystemTest, LeftoversOfAMissingFolderAreNothing) {
+  FileSystem fileSystem;
+
+  fileSystem.removeLeftovers(folder.path() / "missing");
+
+  EXPECT_TRUE(entriesBelow(folder.path()).empty());
 }
 
 TEST(FileSystemName, GbkNamesGoToDiskAsUtf8) {

@@ -12,11 +12,13 @@
 
 #include "local_album.h"
 #include "web/http_request.h"
+#include "web/transfer_settings.h"
 
 namespace postpics::testing {
 namespace {
 
 using Strings = std::vector<std::string>;
+using Texts = std::vector<Text>;
 
 class AlbumListingTest : public LocalAlbumTest {
  protected:
@@ -38,6 +40,7 @@ TEST_F(AlbumListingTest, TwoPagesOfTenAreNumberedOneToTwenty) {
   for (const MemoryWindow::Row& row : window.rows()) EXPECT_EQ(row[2], "");
   EXPECT_EQ(requestedPictureIds(), (Strings{"0", pictureId(10), pictureId(20)}));
   EXPECT_EQ(window.pendingEventPasses(), 20);
+  EXPECT_TRUE(window.messages().empty());
 }
 
 TEST_F(AlbumListingTest, EveryRequestIsTheAlbumAddressWithAFreshTimeStamp) {
@@ -232,6 +235,7 @@ TEST_P(NextPictureIdTest, IsCutFromTheLastListedAddress) {
 
   EXPECT_EQ(requestedPictureIds(), GetParam().expectedRequests);
   EXPECT_EQ(window.rows().size(), 2u);
+  EXPECT_TRUE(window.messages().empty()) << "an album that has no more pictures is no fault";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -276,6 +280,7 @@ TEST_P(RepeatingAlbumTest, EndsWithoutListingAPictureTwice) {
   EXPECT_EQ(rowNumbers(window), numbersFromOneTo(GetParam().expectedRows));
   EXPECT_EQ(rowAddresses(window), listedAddresses(pictureUrls(1, GetParam().expectedRows)));
   EXPECT_EQ(requestedPictureIds(), GetParam().expectedRequests);
+  EXPECT_TRUE(window.messages().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -295,6 +300,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct BrokenAnswerCase {
   const char* name;
   std::string secondAnswer;
+  bool arrives = true;  // false: the transfer itself fails, and the user hears of the list's end
 };
 void PrintTo(const BrokenAnswerCase& c, std::ostream* out) { *out << c.name; }
 
@@ -308,6 +314,7 @@ TEST_P(BrokenAnswerTest, EndsTheListingAndKeepsEarlierRows) {
 
   EXPECT_EQ(rowAddresses(window), listedAddresses(pictureUrls(1, 10)));
   EXPECT_EQ(albumRequests().size(), 2u);
+  EXPECT_EQ(errorMessages(window), GetParam().arrives ? Texts{} : Texts{incompleteList(10)});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -324,8 +331,63 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenAnswerCase{"PicturesPastTheCapForAnswers",
                                        "{\"data\":{\"padding\":\"" +
                                            std::string(static_cast<std::size_t>(kLargestAnswerInMemory), 'p') +
-                                           "\",\"images\":[{\"url\":\"" + kAddressWithoutNextId + "\"}]}}"}),
+                                           "\",\"images\":[{\"url\":\"" + kAddressWithoutNextId + "\"}]}}",
+                                       false}),
     [](const ::testing::TestParamInfo<BrokenAnswerCase>& info) { return std::string(info.param.name); });
+
+testsupport::Reply cutMidBody(testsupport::Reply reply) {
+  reply.ending = testsupport::Reply::Ending::CutMidBody;
+  return reply;
+}
+
+struct EndCase {
+  const char* name;
+  std::map<std::string, testsupport::Reply> pages;  // by pic_id; any other id gets 404
+  int listedPictures;                               // pictures 1 to this, in order
+  Texts messages;
+  std::size_t requests;  // album requests, every try counted
+};
+void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
+
+class ListingEndTest : public AlbumListingTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(ListingEndTest, KeepsTheRowsAndTellsOnlyOfAPageThatNeverCame) {
+  for (const auto& [id, reply] : GetParam().pages) answerPage(id, reply);
+
+  list();
+
+  EXPECT_EQ(rowNumbers(window), numbersFromOneTo(GetParam().listedPictures));
+  EXPECT_EQ(rowAddresses(window), listedAddresses(pictureUrls(1, GetParam().listedPictures)));
+  EXPECT_EQ(errorMessages(window), GetParam().messages);
+  EXPECT_EQ(albumRequests().size(), GetParam().requests);
+}
+
+testsupport::Reply json(std::string body) { return testsupport::Reply::text(std::move(body), "application/json"); }
+
+// A 404 is final; a 500 or a cut answer is tried again, and fails every try here.
+const std::size_t kTries = static_cast<std::size_t>(RetryPolicy{}.maxTries);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListingEndTest,
+    ::testing::Values(
+        EndCase{"NoMorePictures", {{"0", json(albumAnswer(pictureUrls(1, 10)))}, {pictureId(10), json(albumAnswer({}))}},
+                10, {}, 2},
+        EndCase{"FirstPageNotFound", {}, 0, {incompleteList(0)}, 1},
+        EndCase{"OnePictureThenNotFound", {{"0", json(albumAnswer(pictureUrls(1, 1)))}}, 1, {incompleteList(1)}, 2},
+        EndCase{"SecondPageNotFound", {{"0", json(albumAnswer(pictureUrls(1, 10)))}}, 10, {incompleteList(10)}, 2},
+        EndCase{"SecondPageServerErrorEveryTry",
+                {{"0", json(albumAnswer(pictureUrls(1, 10)))}, {pictureId(10), testsupport::Reply::serverError()}}, 10,
+                {incompleteList(10)}, 1 + kTries},
+        EndCase{"SecondPageCutEveryTry",
+                {{"0", json(albumAnswer(pictureUrls(1, 10)))},
+                 {pictureId(10), cutMidBody(json(albumAnswer(pictureUrls(11, 20))))}},
+                10, {incompleteList(10)}, 1 + kTries},
+        EndCase{"ThirdPageRedirectedToAMissingPage",
+                {{"0", json(albumAnswer(pictureUrls(1, 10)))},
+                 {pictureId(10), json(albumAnswer(pictureUrls(11, 20)))},
+                 {pictureId(20), testsupport::Reply::redirect("/gone")}},
+                20, {incompleteList(20)}, 3}),
+    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AlbumListingTest, TwentyMegabyteAnswerStillListsItsPictures) {
   answerPage("0", "{\"data\":{\"padding\":\"" + std::string(20 << 20, 'p') + "\",\"images\":[{\"url\":\"" +

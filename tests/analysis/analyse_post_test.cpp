@@ -13,6 +13,7 @@
 #include "support/forum_pages.h"
 #include "support/forum_site.h"
 #include "watched_window.h"
+#include "web/transfer_settings.h"
 
 namespace postpics::testing {
 namespace {
@@ -22,13 +23,13 @@ using testsupport::AlbumFault;
 using testsupport::PostScenario;
 using testsupport::PublishedPost;
 using Strings = std::vector<std::string>;
+using Texts = std::vector<Text>;
 
 const std::string kTitle = "【图片】春日花园随拍_摄影吧";
 const Text kGbkTitle = "\xA1\xBE\xCD\xBC\xC6\xAC\xA1\xBF\xB4\xBA\xC8\xD5\xBB\xA8\xD4\xB0\xCB\xE6\xC5\xC4\x5F\xC9\xE3\xD3\xB0\xB0\xC9";
 const std::string kForumName = "摄影";
 const Text kGbkForumName = "\xC9\xE3\xD3\xB0";
 const std::string kEncodedForumName = "%E6%91%84%E5%BD%B1";  // every UTF-8 byte escaped
-
 class AnalysePostTest : public ::testing::Test {
  protected:
   AnalysePostTest() { useLocalForumTransfers(); }
@@ -78,6 +79,7 @@ struct AlbumCase {
   std::function<void(PostScenario&)> change;
   int listedPictures;            // the first ones of the album, in order
   std::size_t albumRequests;
+  Texts messages{};              // none when the album ended as albums do
 };
 void PrintTo(const AlbumCase& c, std::ostream* out) { *out << c.name; }
 
@@ -94,6 +96,7 @@ TEST_P(AlbumScenarioTest, ListsThePicturesBeforeAnyFaultOnceAndUnlocks) {
   EXPECT_EQ(rowAddresses(window), Strings(all.begin(), all.begin() + GetParam().listedPictures));
   EXPECT_EQ(rowNumbers(window), numbersFromOneTo(GetParam().listedPictures));
   EXPECT_EQ(site.albumRequests().size(), GetParam().albumRequests);
+  EXPECT_EQ(errorMessages(window), GetParam().messages);
   expectLockedThenUnlocked();
 }
 
@@ -111,7 +114,11 @@ std::function<void(PostScenario&)> faulty(AlbumFault fault, int afterPicture) {
   };
 }
 
-// Pages of 10 out of 25 pictures: a whole listing asks for 0, after 10, after 20 and after 25.
+// Every try a page that keeps failing in passing gets.
+const std::size_t kTries = static_cast<std::size_t>(RetryPolicy{}.maxTries);
+
+// Pages of 10 out of 25 pictures: a whole listing asks for 0, after 10, after 20 and after 25. A
+// 404 is final; a 500 or a cut answer is tried again, and fails every try here.
 INSTANTIATE_TEST_SUITE_P(
     Albums, AlbumScenarioTest,
     ::testing::Values(
@@ -123,11 +130,12 @@ INSTANTIATE_TEST_SUITE_P(
         // 襖 is D2 5C in GBK: its second byte must not pass for a backslash before the closing quote.
         AlbumCase{"PercentEncodedTitleEndingInBackslashByte", encoded(AlbumEncoding::PercentEncoded, "春日棉襖"), 25, 4},
         AlbumCase{"LastPictureRepeatedForEver", [](PostScenario& album) { album.endlessLastPicture = true; }, 25, 4},
-        AlbumCase{"ServerErrorFirst", faulty(AlbumFault::ServerError, 0), 0, 1},
+        AlbumCase{"ServerErrorFirst", faulty(AlbumFault::ServerError, 0), 0, kTries, {incompleteList(0)}},
         AlbumCase{"NotJsonAfterTen", faulty(AlbumFault::NotJson, 10), 10, 2},
-        AlbumCase{"NotFoundAfterTwenty", faulty(AlbumFault::NotFound, 20), 20, 3},
+        AlbumCase{"NotFoundAfterTwenty", faulty(AlbumFault::NotFound, 20), 20, 3, {incompleteList(20)}},
         AlbumCase{"MissingImagesAfterTen", faulty(AlbumFault::MissingImages, 10), 10, 2},
-        AlbumCase{"CutBodyAfterTen", faulty(AlbumFault::CutBody, 10), 10, 2}),
+        AlbumCase{"EmptyImagesAfterTwenty", faulty(AlbumFault::EmptyImages, 20), 20, 3},
+        AlbumCase{"CutBodyAfterTen", faulty(AlbumFault::CutBody, 10), 10, 1 + kTries, {incompleteList(10)}}),
     [](const ::testing::TestParamInfo<AlbumCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AnalysePostTest, SecondPressLeavesOnlyTheSecondPostsRows) {
@@ -194,6 +202,7 @@ TEST_P(PageCutTest, CutsTheFirstThreadIdTitleAndForumName) {
             std::string::npos)
       << requests[0].target;
   EXPECT_EQ(window.clipboard(), testsupport::unknownThreadAnswer());
+  EXPECT_TRUE(window.messages().empty()) << "a page that came is no fault, whatever it holds";
   expectLockedThenUnlocked();
 }
 
@@ -215,10 +224,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 class NoPageTest : public AnalysePostTest, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(NoPageTest, LeavesEverythingEmptyAndStillListsAndUnlocks) {
+TEST_P(NoPageTest, LeavesEverythingEmptySaysSoAndAsksNoAlbum) {
   post = {.forumName = "old name", .threadId = "99", .pictureTotal = "7"};
   window.setCaption("old title");
   window.appendRow("old row");
+  window.putOnClipboard("old clipboard");
 
   press(withHost(GetParam(), site.host()));
 
@@ -226,10 +236,10 @@ TEST_P(NoPageTest, LeavesEverythingEmptyAndStillListsAndUnlocks) {
   EXPECT_EQ(post.forumName, "");
   EXPECT_EQ(post.pictureTotal, "7");
   EXPECT_EQ(window.caption(), "");
+  EXPECT_EQ(window.clipboard(), "");
   EXPECT_TRUE(window.rows().empty());
-  const auto requests = site.albumRequests();
-  ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].target.rfind("/mo/q/album?word=&tid=&pic_id=0&", 0), 0u) << requests[0].target;
+  EXPECT_TRUE(site.albumRequests().empty());
+  EXPECT_EQ(errorMessages(window), Texts{kPostNotFetched});
   expectLockedThenUnlocked();
 }
 

@@ -12,6 +12,7 @@
 
 #include "window/command_context.h"
 #include "support/forum_server.h"
+#include "listing_messages.h"
 #include "watched_window.h"
 
 namespace postpics::testing {

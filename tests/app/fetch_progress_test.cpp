@@ -68,6 +68,11 @@ class FetchProgressTest : public ::testing::Test {
     return shown.data(shown.index(row, kStatus), PictureListModel::kFetchProgressRole);
   }
 
+  QVariant waitingOf(int row) const {
+    const QAbstractItemModel& shown = *ui.list().model();
+    return shown.data(shown.index(row, kStatus), PictureListModel::kFetchWaitingRole);
+  }
+
   QRect statusCell(int row) const { return ui.list().visualRect(ui.list().model()->index(row, kStatus)); }
 
   QImage pictureOf(int row) const { return ui.list().viewport()->grab(statusCell(row)).toImage(); }
@@ -97,7 +102,7 @@ TEST_F(FetchProgressTest, StatusCellTellsHowFarTheFetchHasComeWhileItsTextStaysE
   };
   const QImage emptyCell = pictureOf(1);
   for (const Case& c : cases) {
-    ui.window.showFetchProgress(0, c.received, c.expected);
+    ui.window.showFetchProgress(0, {c.received, c.expected});
     settle();
     EXPECT_EQ(progressOf(0), QVariant(c.shown)) << c.name;
     EXPECT_FALSE(progressOf(1).isValid()) << c.name << ": only the row in flight shows a fetch";
@@ -107,6 +112,39 @@ TEST_F(FetchProgressTest, StatusCellTellsHowFarTheFetchHasComeWhileItsTextStaysE
   }
 }
 
+TEST_F(FetchProgressTest, WaitForAnotherTryIsDrawnStandingStillWhileTheTextStaysEmpty) {
+  struct Case {
+    const char* name;
+    std::int64_t received;
+    std::int64_t expected;
+  };
+  const Case cases[] = {{"size known", 1000, 3000}, {"size not known", 500, -1}};
+  for (const Case& c : cases) {
+    ui.window.showFetchProgress(0, {c.received, c.expected});
+    settle();
+    const QVariant underWay = progressOf(0);
+    const QImage underWayPicture = pictureOf(0);
+    EXPECT_EQ(waitingOf(0), QVariant(false)) << c.name;
+
+    ui.window.showFetchProgress(0, {c.received, c.expected, true});
+    settle();
+    EXPECT_EQ(waitingOf(0), QVariant(true)) << c.name;
+    EXPECT_FALSE(waitingOf(1).isValid()) << c.name << ": only the row in flight waits";
+    EXPECT_EQ(progressOf(0), underWay) << c.name << ": it had come as far as before";
+    EXPECT_EQ(ui.window.cellText(0, kStatus), "") << c.name;
+    const QImage waitingPicture = pictureOf(0);
+    EXPECT_NE(waitingPicture, underWayPicture) << c.name << ": the wait is drawn";
+    QTest::qWait(350);
+    EXPECT_EQ(pictureOf(0), waitingPicture) << c.name << ": nothing slides while it waits";
+
+    ui.window.showFetchProgress(0, {c.received, c.expected});
+    settle();
+    EXPECT_EQ(waitingOf(0), QVariant(false)) << c.name << ": the next try is under way";
+  }
+  ui.window.setCellText(0, kStatus, kSavedMark);
+  EXPECT_FALSE(waitingOf(0).isValid()) << "the mark ends the wait with the fetch";
+}
+
 TEST_F(FetchProgressTest, ProgressEndsWithTheMarkTheRowsDeletionOrTheNextRow) {
   struct Case {
     const char* name;
@@ -114,11 +152,11 @@ TEST_F(FetchProgressTest, ProgressEndsWithTheMarkTheRowsDeletionOrTheNextRow) {
   };
   const Case cases[] = {
       {"its mark is written", [](MainWindow& window) { window.setCellText(3, kStatus, kSavedMark); }},
-      {"the next row's fetch starts", [](MainWindow& window) { window.showFetchProgress(4, 0, -1); }},
+      {"the next row's fetch starts", [](MainWindow& window) { window.showFetchProgress(4, {0, -1}); }},
       {"the rows are deleted", [](MainWindow& window) { window.deleteAllRows(); }},
   };
   for (const Case& c : cases) {
-    ui.window.showFetchProgress(3, 10, 20);
+    ui.window.showFetchProgress(3, {10, 20});
     ASSERT_EQ(progressOf(3), QVariant(50)) << c.name;
     c.end(ui.window);
     EXPECT_FALSE(progressOf(3).isValid()) << c.name;
@@ -133,7 +171,7 @@ TEST_F(FetchProgressTest, ProgressEndsWithTheMarkTheRowsDeletionOrTheNextRow) {
 }
 
 TEST_F(FetchProgressTest, MarkOfAnotherRowLeavesTheFetchShowing) {
-  ui.window.showFetchProgress(3, 10, 20);
+  ui.window.showFetchProgress(3, {10, 20});
   ui.window.setCellText(2, kStatus, kSavedMark);
   ui.window.setCellText(3, 1, "an address");
   EXPECT_EQ(progressOf(3), QVariant(50));
@@ -142,21 +180,21 @@ TEST_F(FetchProgressTest, MarkOfAnotherRowLeavesTheFetchShowing) {
 TEST_F(FetchProgressTest, RowOutOfSightComesIntoViewWhenItsFetchStarts) {
   ASSERT_FALSE(inView(kRows - 1));
   for (const int row : {kRows - 1, 0, kRows / 2}) {
-    ui.window.showFetchProgress(row, 0, -1);
+    ui.window.showFetchProgress(row, {0, -1});
     EXPECT_TRUE(inView(row)) << row;
   }
   // Between rows the user may scroll elsewhere; more progress of the same row leaves that alone.
   ui.list().verticalScrollBar()->setValue(0);
-  ui.window.showFetchProgress(kRows / 2, 10, 100);
+  ui.window.showFetchProgress(kRows / 2, {10, 100});
   EXPECT_EQ(ui.list().verticalScrollBar()->value(), 0);
 }
 
 TEST_F(FetchProgressTest, ProgressRepaintsItsOneCellOnlyWhenWhatItShowsChanges) {
-  ui.window.showFetchProgress(5, 0, 1000);
+  ui.window.showFetchProgress(5, {0, 1000});
   settle();
   PaintedRegions painted(*ui.list().viewport());
   for (std::int64_t received = 0; received <= 1000; received += 5) {
-    ui.window.showFetchProgress(5, received, 1000);
+    ui.window.showFetchProgress(5, {received, 1000});
     settle();
   }
   EXPECT_TRUE(painted.allWithin(statusCell(5))) << "nothing but the cell was repainted";
@@ -165,13 +203,13 @@ TEST_F(FetchProgressTest, ProgressRepaintsItsOneCellOnlyWhenWhatItShowsChanges) 
   EXPECT_LE(painted.paints, 100);
 
   const int paintsBefore = painted.paints;
-  for (int call = 0; call < 20; ++call) ui.window.showFetchProgress(5, 1000, 1000);
+  for (int call = 0; call < 20; ++call) ui.window.showFetchProgress(5, {1000, 1000});
   settle();
   EXPECT_EQ(painted.paints, paintsBefore) << "the same progress again repaints nothing";
 }
 
 TEST_F(FetchProgressTest, SlidingBarOfAnUnknownSizeRepaintsOnlyItsCellAndStopsWithTheMark) {
-  ui.window.showFetchProgress(5, 0, -1);
+  ui.window.showFetchProgress(5, {0, -1});
   settle();
   PaintedRegions painted(*ui.list().viewport());
   QImage before = pictureOf(5);

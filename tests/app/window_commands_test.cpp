@@ -102,14 +102,18 @@ TEST_F(WindowCommandsTest, AnalyseLocksTheControlsUntilItEnds) {
   EXPECT_TRUE(controlsEnabled()) << "unlocked again at the end";
 }
 
-TEST_F(WindowCommandsTest, AnalyseThatFindsNothingStillUnlocks) {
+TEST_F(WindowCommandsTest, AnalyseOfAPageThatNeverCameSaysSoAndUnlocks) {
   ui.postAddress().setText(u"not an address"_s);
   ui.analyseButton().click();
 
   EXPECT_EQ(ui.window.rowCount(), 0);
   EXPECT_EQ(ui.window.windowTitle(), u""_s);
   EXPECT_EQ(post.postPageRequestCount(), 0);
-  EXPECT_EQ(post.albumRequestCount(), 1) << "the listing still asked, and ended on the empty answer";
+  EXPECT_EQ(post.albumRequestCount(), 0) << "no album is asked for without a thread";
+  ASSERT_EQ(ui.desktop.messages.size(), 1u);
+  EXPECT_EQ(ui.desktop.messages[0].caption, u"信息："_s);
+  EXPECT_EQ(ui.desktop.messages[0].text, u"无法取得帖子页面，列表中没有图片!"_s);
+  EXPECT_EQ(ui.desktop.messages[0].icon, QMessageBox::Critical);
   EXPECT_TRUE(controlsEnabled());
 }
 

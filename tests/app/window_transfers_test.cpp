@@ -153,17 +153,22 @@ struct Stall {
   std::function<std::string(const LocalPost&)> path;
   Reply reply;
   bool held;  // held back before any answer; else the reply stalls by itself
+  // The reply is a passing fault: the program waits minutes before its next try, and the row in
+  // flight shows that it waits.
+  bool waitsToRetry = false;
 };
 
 class ClosingDuringATransferTest : public WindowTransfersTest, public ::testing::WithParamInterface<Stall> {};
 
 TEST_P(ClosingDuringATransferTest, EndsTheProgramAtOnceAndLeavesNoFileOfTheRowInFlight) {
   const Stall& stall = GetParam();
-  // The forum's stalls would last a minute before the program gave up on its own.
+  // The forum's stalls would last a minute before the program gave up on its own, and the waits
+  // before another try ten.
   setTransferSettingsForTesting({.connectTimeoutSeconds = 2,
                                  .stallWindowSeconds = 60,
                                  .maxRedirects = 5,
-                                 .extraCaFile = testsupport::ForumServer::caFile()});
+                                 .extraCaFile = testsupport::ForumServer::caFile(),
+                                 .retry = {.firstWait = std::chrono::minutes(10)}});
   if (stall.duringDownloadAll) {
     ASSERT_NO_FATAL_FAILURE(analyse());
   }
@@ -175,11 +180,15 @@ TEST_P(ClosingDuringATransferTest, EndsTheProgramAtOnceAndLeavesNoFileOfTheRowIn
   // go on; should the loop not end, the guard fails the test instead of hanging.
   std::optional<int> requestedAtTick;
   QElapsedTimer sinceClose;
+  QVariant waitShownAtClose;
+  bool commandRunningAtClose = false;
   Ticker ticker([&](Ticker& self) {
     if (!requested(waiting)) return;
     if (!requestedAtTick) requestedAtTick = self.ticks();
     if (self.ticks() - *requestedAtTick < kTicksWhileWaiting) return;
     self.stop();
+    waitShownAtClose = ui.list().model()->index(2, kStatus).data(PictureListModel::kFetchWaitingRole);
+    commandRunningAtClose = !ui.analyseButton().isEnabled();
     windowSystem::closeRequest(*ui.window.windowHandle());
     sinceClose.start();
   });
@@ -201,13 +210,26 @@ TEST_P(ClosingDuringATransferTest, EndsTheProgramAtOnceAndLeavesNoFileOfTheRowIn
   EXPECT_EQ(status, 0) << "the loop ended with the window, not by the guard";
   ASSERT_TRUE(sinceClose.isValid()) << "the request never reached the forum, or the window had no passes while it waited";
   EXPECT_TRUE(ui.window.windowClosed());
-  EXPECT_LT(closeToEnd, 5000) << "the program ended with the close request, not after the minute of the stall";
+  EXPECT_TRUE(commandRunningAtClose) << "the close came while the command was waiting";
+  EXPECT_LT(closeToEnd, 5000) << "the program ended with the close request, not after the stall or the wait";
+  if (stall.duringDownloadAll) {
+    EXPECT_EQ(waitShownAtClose, QVariant(stall.waitsToRetry)) << "the third row shows whether it waits";
+  }
   if (stall.duringDownloadAll) {
     // Rows 1 and 2 were saved before the third stalled; nothing is left of the third.
     EXPECT_EQ(savedPictures(), (std::multiset{LocalPost::pictureBytes(1), LocalPost::pictureBytes(2)}));
   } else {
     EXPECT_EQ(ui.window.rowCount(), 0);
   }
+}
+
+// 503, with a Retry-After line when retryAfter is not empty.
+Reply busy(const std::string& retryAfter) {
+  Reply reply = Reply::text("busy");
+  reply.status = 503;
+  reply.reason = "Service Unavailable";
+  if (!retryAfter.empty()) reply.headers.emplace_back("Retry-After", retryAfter);
+  return reply;
 }
 
 std::string postPage(const LocalPost&) { return LocalPost::postPagePath(); }
@@ -222,6 +244,12 @@ const Stall kStalls[] = {
     {"DownloadAllPictureStalledAfterItsHeaders", true, thirdPicture,
      withEnding(picture(3), Reply::Ending::StallAfterHeaders), false},
     {"DownloadAllPictureDrippingIn", true, thirdPicture, withEnding(picture(3), Reply::Ending::Drip), false},
+    // Passing faults, each followed by a wait of minutes before the next try.
+    {"AnalyseAlbumAnswerBusy", false, album, busy(""), false, true},
+    {"DownloadAllPictureBusy", true, thirdPicture, busy(""), false, true},
+    {"DownloadAllPictureBusyForTwentySeconds", true, thirdPicture, busy("20"), false, true},
+    {"DownloadAllPictureCutMidBody", true, thirdPicture, withEnding(picture(3), Reply::Ending::CutMidBody), false,
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stalls, ClosingDuringATransferTest, ::testing::ValuesIn(kStalls),

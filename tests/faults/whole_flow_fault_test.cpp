@@ -16,6 +16,7 @@
 #include "actions/failing_file_system.h"
 #include "disk_image.h"
 #include "disk_with_room.h"
+#include "expected_texts.h"
 #include "fault_stage.h"
 #include "hang_guard.h"
 #include "peak_memory.h"
@@ -30,12 +31,6 @@ using namespace std::chrono_literals;
 using testsupport::AlbumFault;
 using testsupport::PictureAnswer;
 using testsupport::Reply;
-
-const Text kSaved = "\xA1\xCC";   // "√"
-const Text kFailed = "\xA1\xC1";  // "×"
-const Text kUnmarked = "";
-// "无法创建文件目录!"
-const Text kFolderMessage = "\xCE\xDE\xB7\xA8\xB4\xB4\xBD\xA8\xCE\xC4\xBC\xFE\xC4\xBF\xC2\xBC!";
 
 // Time-outs are a second here (local_transfers.h), and a row that meets one ends about then; a
 // row that waits for the program's real ones (a minute), or loops, runs past its deadline.
@@ -59,8 +54,8 @@ using Arrange = std::function<void(FaultStage&)>;
 struct FaultCase {
   const char* name;
   Arrange arrange;
-  std::vector<Text> marks;     // one per listed picture, in album order
-  bool folderMessage = false;  // "无法创建文件目录!" shown
+  std::vector<Text> marks;       // one per listed picture, in album order
+  std::vector<Text> messages{};  // every message box shown, in order; each with the error icon
   std::optional<std::chrono::seconds> deadline = kDeadline;
   // The peak memory must grow by less than this over the run; 0: not measured. Only builds
   // without AddressSanitizer measure it.
@@ -113,13 +108,7 @@ TEST_P(WholeFlowFaultTest, FinishesInTimeMarksTrulyAndLosesNothing) {
   }
   for (const std::string& difference : differences(expected, imageOf(stage.root()))) ADD_FAILURE() << difference;
 
-  if (row.folderMessage) {
-    ASSERT_EQ(stage.window.messages().size(), 1u);
-    EXPECT_EQ(stage.window.messages()[0].text, kFolderMessage);
-    EXPECT_EQ(stage.window.messages()[0].icon, MessageIcon::Error);
-  } else {
-    EXPECT_TRUE(stage.window.messages().empty());
-  }
+  EXPECT_EQ(errorMessages(stage.window), row.messages);
   const std::vector<bool> bothCommands{true, false, true, false};
   const std::vector<bool> closedWhileDownloading{true, false, true};
   EXPECT_EQ(stage.window.lockLog(), stage.window.windowClosed() ? closedWhileDownloading : bothCommands);
@@ -400,44 +389,53 @@ const std::vector<Text> kNoneListed{};
 
 std::string rowName(const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; }
 
-// A page without a title leaves the caption empty, and so no folder to save into: the message.
+// A post page that never came is told of; it leaves no title, so the caption is empty and there
+// is no folder to save into: the second message.
+const std::vector<Text> kNoPageNoFolder{kPostNotFetched, kFolderMessage};
+
 INSTANTIATE_TEST_SUITE_P(
     Network, WholeFlowFaultTest,
-    ::testing::Values(FaultCase{"PageOnADeadPort", pageOnADeadPort(), kNoneListed, true},
+    ::testing::Values(FaultCase{"PageOnADeadPort", pageOnADeadPort(), kNoneListed, kNoPageNoFolder},
                       FaultCase{"ForumGoneBeforeTheDownload", forumGoneBeforeTheDownload(), kAllFailed},
-                      FaultCase{"AlbumBehindAnUnknownCa", albumBehindAnUnknownCa(), kNoneListed},
+                      FaultCase{"AlbumBehindAnUnknownCa", albumBehindAnUnknownCa(), kNoneListed, {incompleteList(0)}},
                       FaultCase{"PicturesBehindAnUnknownCa", picturesBehindAnUnknownCa(), kAllFailed}),
     rowName);
 
-// Half a page still holds the title: the folder is the earlier run's, but no forum name is left.
+// Half a page is no page: its title is not taken either.
 INSTANTIATE_TEST_SUITE_P(
     Page, WholeFlowFaultTest,
-    ::testing::Values(FaultCase{"NotFound", pageAnswers(notFound), kNoneListed, true},
-                      FaultCase{"ServerError", pageAnswers(serverError), kNoneListed, true},
-                      FaultCase{"CutMidBody", pageAnswers(pageEnding(Reply::Ending::CutMidBody)), kNoneListed},
-                      FaultCase{"Stalls", pageAnswers(pageEnding(Reply::Ending::StallAfterHeaders)), kNoneListed, true},
-                      // Given up at the cap for answers held in memory, it leaves no title.
-                      FaultCase{"Endless", pageAnswers(pageEnding(Reply::Ending::Endless)), kNoneListed, true, kDeadline,
-                                kHeldUpToTheCap},
-                      FaultCase{"RedirectLoop", pageAnswers(pageRedirectingToItself), kNoneListed, true},
+    ::testing::Values(FaultCase{"NotFound", pageAnswers(notFound), kNoneListed, kNoPageNoFolder},
+                      FaultCase{"ServerError", pageAnswers(serverError), kNoneListed, kNoPageNoFolder},
+                      FaultCase{"CutMidBody", pageAnswers(pageEnding(Reply::Ending::CutMidBody)), kNoneListed,
+                                kNoPageNoFolder},
+                      FaultCase{"Stalls", pageAnswers(pageEnding(Reply::Ending::StallAfterHeaders)), kNoneListed,
+                                kNoPageNoFolder},
+                      // Given up at the cap for answers held in memory.
+                      FaultCase{"Endless", pageAnswers(pageEnding(Reply::Ending::Endless)), kNoneListed, kNoPageNoFolder,
+                                kDeadline, kHeldUpToTheCap},
+                      FaultCase{"RedirectLoop", pageAnswers(pageRedirectingToItself), kNoneListed, kNoPageNoFolder},
                       FaultCase{"HeaderBlockOver5000Bytes", pageAnswers(pageWithLargeHeaderBlock), kAllSaved},
-                      FaultCase{"Of20Megabytes", pageOf20Megabytes(), kAllSaved, false, kBoundBySize}),
+                      FaultCase{"Of20Megabytes", pageOf20Megabytes(), kAllSaved, {}, kBoundBySize}),
     rowName);
 
 INSTANTIATE_TEST_SUITE_P(
     Album, WholeFlowFaultTest,
     ::testing::Values(
-        FaultCase{"NotFoundAtOnce", albumFails(AlbumFault::NotFound, 0), kNoneListed},
-        FaultCase{"ServerErrorOnSecondPage", albumFails(AlbumFault::ServerError, 2), kFirstTwoSaved},
-        FaultCase{"CutMidBodyOnSecondPage", albumFails(AlbumFault::CutBody, 2), kFirstTwoSaved},
+        FaultCase{"NotFoundAtOnce", albumFails(AlbumFault::NotFound, 0), kNoneListed, {incompleteList(0)}},
+        FaultCase{"ServerErrorOnSecondPage", albumFails(AlbumFault::ServerError, 2), kFirstTwoSaved,
+                  {incompleteList(2)}},
+        FaultCase{"CutMidBodyOnSecondPage", albumFails(AlbumFault::CutBody, 2), kFirstTwoSaved, {incompleteList(2)}},
+        // An answer that came, whatever it holds, ends the album as the forum meant it.
         FaultCase{"NotJsonOnSecondPage", albumFails(AlbumFault::NotJson, 2), kFirstTwoSaved},
         FaultCase{"NestedTenThousandDeepOnSecondPage", secondAlbumPage(albumNestedTenThousandDeep), kFirstTwoSaved},
-        FaultCase{"StallsOnSecondPage", secondAlbumPage(albumEnding(Reply::Ending::StallAfterHeaders)), kFirstTwoSaved},
-        FaultCase{"EndlessSecondPage", secondAlbumPage(albumEnding(Reply::Ending::Endless)), kFirstTwoSaved, false,
-                  kDeadline, kHeldUpToTheCap},
-        FaultCase{"SecondPageOf20Megabytes", secondAlbumPageOf(20u << 20), kAllSaved, false, kBoundBySize},
+        FaultCase{"StallsOnSecondPage", secondAlbumPage(albumEnding(Reply::Ending::StallAfterHeaders)), kFirstTwoSaved,
+                  {incompleteList(2)}},
+        FaultCase{"EndlessSecondPage", secondAlbumPage(albumEnding(Reply::Ending::Endless)), kFirstTwoSaved,
+                  {incompleteList(2)}, kDeadline, kHeldUpToTheCap},
+        FaultCase{"SecondPageOf20Megabytes", secondAlbumPageOf(20u << 20), kAllSaved, {}, kBoundBySize},
         // Past the cap for answers held in memory: that page fails like a broken one.
-        FaultCase{"SecondPageOf50Megabytes", secondAlbumPageOf(50u << 20), kFirstTwoSaved, false, kBoundBySize},
+        FaultCase{"SecondPageOf50Megabytes", secondAlbumPageOf(50u << 20), kFirstTwoSaved, {incompleteList(2)},
+                  kBoundBySize},
         FaultCase{"RepeatsItsLastPage", albumRepeatingItsLastPage(), kAllSaved}),
     rowName);
 
@@ -449,9 +447,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"Stalls", pictureFails(2, PictureAnswer::Stall), kMiddleFailed},
                       FaultCase{"Drips", pictureAnswers(2, pictureEnding(Reply::Ending::Drip)), kMiddleFailed},
                       // Ended by the program at its limit for one picture: the forum never stops.
-                      FaultCase{"Endless", endlessPicture(), kMiddleFailed, false, kBoundBySize,
+                      FaultCase{"Endless", endlessPicture(), kMiddleFailed, {}, kBoundBySize,
                                 kHeldWhilePassingOn},
-                      FaultCase{"Of128Megabytes", pictureOf128Megabytes(), kAllSaved, false, kBoundBySize,
+                      FaultCase{"Of128Megabytes", pictureOf128Megabytes(), kAllSaved, {}, kBoundBySize,
                                 kHeldWhilePassingOn},
                       FaultCase{"RedirectLoop", pictureAnswers(2, pictureRedirectingToItself), kMiddleFailed},
                       FaultCase{"HeaderBlockOver5000Bytes", pictureAnswers(2, pictureWithLargeHeaderBlock), kAllSaved},
@@ -461,10 +459,10 @@ INSTANTIATE_TEST_SUITE_P(
 // A title that cannot name one folder inside the program's: the message, and every picture failed.
 INSTANTIATE_TEST_SUITE_P(
     Title, WholeFlowFaultTest,
-    ::testing::Values(FaultCase{"ParentFolder", titled(".."), kAllFailed, true},
-                      FaultCase{"WithASlash", titled("a/b"), kAllFailed, true},
-                      FaultCase{"Of300CjkCharacters", titled(repeated("图", 300)), kAllFailed, true},
-                      FaultCase{"WithControlBytes", titled("春日\x01\x1b[31m\x7f花园"), kAllFailed, true}),
+    ::testing::Values(FaultCase{"ParentFolder", titled(".."), kAllFailed, {kFolderMessage}},
+                      FaultCase{"WithASlash", titled("a/b"), kAllFailed, {kFolderMessage}},
+                      FaultCase{"Of300CjkCharacters", titled(repeated("图", 300)), kAllFailed, {kFolderMessage}},
+                      FaultCase{"WithControlBytes", titled("春日\x01\x1b[31m\x7f花园"), kAllFailed, {kFolderMessage}}),
     rowName);
 
 INSTANTIATE_TEST_SUITE_P(

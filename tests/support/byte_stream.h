@@ -22,6 +22,9 @@ class ByteStream {
   // Ends the connection without the proper end of the protocol (no TLS close_notify), as a
   // forum whose connection breaks would.
   virtual void cut() = 0;
+  // Breaks the connection with a reset (RST) once the peer has taken every byte sent so far, so
+  // it reads exactly those and then the error.
+  virtual void reset() = 0;
   // Stays silent until the peer goes away or the server stops; what the peer sends is dropped.
   virtual void idleUntilClosed() = 0;
   // Waits this long; false when the server stops first.

@@ -130,6 +130,10 @@ struct ForumServer::Impl {
       exchange(socket, false);
       return;
     }
+    if (takeOne(handshakesToCut)) {
+      socket.finish();
+      return;
+    }
     TlsChannel secure(socket, tls);
     if (secure.handshake()) exchange(secure, true);
   }
@@ -152,6 +156,21 @@ struct ForumServer::Impl {
   }
 
   Reply answer(const RecordedRequest& request) {
+    Reply reply = healthyAnswer(request);
+    std::lock_guard lock(mutex);
+    if (const auto found = versionings.find(request.path); found != versionings.end()) {
+      reply = versioned(std::move(reply), request, found->second, ++answersTo[request.path]);
+    }
+    for (FaultRule& rule : faultRules) {
+      if (rule.timesLeft > 0 && rule.matches(request)) {
+        --rule.timesLeft;
+        return withFault(std::move(reply), rule.fault);
+      }
+    }
+    return reply;
+  }
+
+  Reply healthyAnswer(const RecordedRequest& request) {
     Handler handler;
     {
       std::lock_guard lock(mutex);
@@ -169,6 +188,19 @@ struct ForumServer::Impl {
     }
   }
 
+  static bool takeOne(std::atomic<int>& count) {
+    int left = count.load();
+    while (left > 0 && !count.compare_exchange_weak(left, left - 1)) {
+    }
+    return left > 0;
+  }
+
+  struct FaultRule {
+    RequestMatcher matches;
+    Fault fault;
+    int timesLeft;
+  };
+
   const TlsContext tls;
   const ConnectionUse connectionUse;
   std::atomic<int> connectionCount{0};
@@ -180,6 +212,10 @@ struct ForumServer::Impl {
   mutable std::condition_variable arrived;
   std::map<std::string, Handler, std::less<>> handlers;
   std::vector<RecordedRequest> requests;
+  std::vector<FaultRule> faultRules;
+  std::map<std::string, Versioning, std::less<>> versionings;
+  std::map<std::string, int, std::less<>> answersTo;
+  std::atomic<int> handshakesToCut{0};
 
   // Touched by the accepting thread only, and by the destructor once that thread has ended.
   std::list<Connection> connections;
@@ -203,6 +239,29 @@ const std::string& ForumServer::caFile() { return trustedServerCertificate().caF
 void ForumServer::handle(std::string path, Handler handler) {
   std::lock_guard lock(impl_->mutex);
   impl_->handlers[std::move(path)] = std::move(handler);
+}
+
+void ForumServer::failNext(RequestMatcher matches, Fault fault, int times) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->faultRules.push_back({std::move(matches), std::move(fault), times});
+}
+
+void ForumServer::failNext(std::string path, Fault fault, int times) {
+  failNext([path = std::move(path)](const RecordedRequest& request) { return request.path == path; }, std::move(fault),
+           times);
+}
+
+void ForumServer::clearFaults() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->faultRules.clear();
+}
+
+void ForumServer::cutNextHandshakes(int times) { impl_->handshakesToCut += times; }
+
+void ForumServer::version(std::string path, Versioning versioning) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->answersTo.erase(path);
+  impl_->versionings[std::move(path)] = versioning;
 }
 
 int ForumServer::connectionCount() const { return impl_->connectionCount; }

@@ -2,8 +2,11 @@
 // The project's own forum on 127.0.0.1: one port that answers plain HTTP and TLS alike
 // (told apart by the first byte a client sends; a TLS handshake starts with 0x16).
 // Tests register what each path answers, then assert on the requests exactly as they
-// arrived on the wire. Started by the constructor; the destructor stops it, ends every
-// connection (stalled ones included) and joins every thread, so nothing listens afterwards.
+// arrived on the wire. A test can also make chosen requests fail in passing (failNext, see
+// forum_faults.h), cut TLS handshakes, and have a path name its versions and answer ranges
+// (version, see forum_versions.h); every request, faulted or not, is in the log. Started by the
+// constructor; the destructor stops it, ends every connection (stalled ones included) and joins
+// every thread, so nothing listens afterwards.
 
 #include <chrono>
 #include <memory>
@@ -12,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/forum_faults.h"
+#include "support/forum_versions.h"
 #include "support/http_messages.h"
 #include "support/test_certificates.h"
 
@@ -52,6 +57,20 @@ class ForumServer {
   // Answers requests whose path (before '?') equals path; a later call for the same path
   // replaces the handler. Unregistered paths get 404.
   void handle(std::string path, Handler handler);
+
+  // The next times requests that matches accepts get fault instead of their healthy answer.
+  // Rules are tried in the order given; each serves until its count runs out.
+  void failNext(RequestMatcher matches, Fault fault, int times = 1);
+  // The same for the requests whose path (before '?') equals path.
+  void failNext(std::string path, Fault fault, int times = 1);
+  // Forgets every fault rule, used up or not.
+  void clearFaults();
+  // The next times TLS connections are closed in the middle of their handshake, before any
+  // request; connectionCount() counts them.
+  void cutNextHandshakes(int times);
+  // From now on the 200 answers of path carry versioning's validators and take its ranges; the
+  // answers are counted (for newEtagEachAnswer) from here.
+  void version(std::string path, Versioning versioning);
 
   // How many connections clients have opened so far.
   int connectionCount() const;

@@ -59,7 +59,8 @@ TEST(ForumServer, RecordsEachRequestAsItArrived) {
        "GET http://example.invalid:81/p/2?x=1 HTTP/1.1", "/p/2", {}, ""},
   };
   for (const Case& c : cases) {
-    ForumServer server;
+    // A closed connection ends the raw exchange; a kept one would hold it to its time-out.
+    ForumServer server({.connections = ConnectionUse::CloseAfterEachAnswer});
     const std::string reply = exchangeRaw(server.port(), c.sent);
     EXPECT_EQ(reply.rfind("HTTP/1.1 404 Not Found\r\n", 0), 0u) << c.name;
     const auto requests = server.requests();
@@ -72,7 +73,7 @@ TEST(ForumServer, RecordsEachRequestAsItArrived) {
 }
 
 TEST(ForumServer, RequestHelpersReadHeadersAndQuery) {
-  ForumServer server;
+  ForumServer server({.connections = ConnectionUse::CloseAfterEachAnswer});
   exchangeRaw(server.port(), "GET /a?word=%E4%B8%AD&tid=&pic_id=0 HTTP/1.1\r\nuser-agent:  Odd \r\nX-Empty:\r\n\r\n");
   const RecordedRequest request = server.requests().at(0);
   EXPECT_EQ(request.header("User-Agent"), "Odd");

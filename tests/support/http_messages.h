@@ -34,6 +34,13 @@ struct Reply {
     StallAfterHeaders,  // the headers, then silence until the client gives up or the server stops
     Endless,            // no length; the body again and again until the client gives up or the server stops
     Drip,               // the whole body, two bytes a second, as a forum that keeps a transfer alive for ever
+    // The headers and the first partLength bytes of the body, then:
+    ResetAfterPart,  // a reset (RST), once the client has taken every byte sent: a connection that breaks
+    CloseAfterPart,  // a proper close, short of the announced Content-Length
+    StallAfterPart,  // silence until the client gives up or the server stops
+    // Not one byte of answer; the connection then
+    CloseWithoutAnswer,   // closes properly
+    SilentWithoutAnswer,  // stays open and silent until the client gives up or the server stops
   };
 
   int status = 200;
@@ -46,6 +53,7 @@ struct Reply {
   // without holding all of it in memory.
   std::size_t repeats = 1;
   Ending ending = Ending::Complete;
+  std::size_t partLength = 0;  // the body bytes the ...AfterPart endings send
   // When not empty, sent verbatim instead of the status line and headers (end it in CR LF CR LF).
   std::string rawHeaderBlock;
 

@@ -62,6 +62,17 @@ std::string headBlock(const Reply& reply, ConnectionUse use) {
   return head + "\r\n";
 }
 
+// The first reply.partLength bytes of the body as it would go out whole, repeats included.
+bool writePart(ByteStream& stream, const Reply& reply) {
+  std::size_t left = reply.partLength;
+  for (std::size_t sent = 0; sent < reply.repeats && left > 0; ++sent) {
+    const std::string_view piece = std::string_view(reply.body).substr(0, left);
+    if (!stream.write(piece)) return false;
+    left -= piece.size();
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<RecordedRequest> readRequest(ByteStream& stream, bool tls) {
@@ -95,6 +106,11 @@ std::optional<RecordedRequest> readRequest(ByteStream& stream, bool tls) {
 }
 
 bool sendReply(ByteStream& stream, const Reply& reply, ConnectionUse use) {
+  switch (reply.ending) {
+    case Reply::Ending::CloseWithoutAnswer: stream.finish(); return false;
+    case Reply::Ending::SilentWithoutAnswer: stream.idleUntilClosed(); return false;
+    default: break;
+  }
   if (!stream.write(headBlock(reply, use))) return false;
   switch (reply.ending) {
     case Reply::Ending::Complete:
@@ -117,6 +133,17 @@ bool sendReply(ByteStream& stream, const Reply& reply, ConnectionUse use) {
     case Reply::Ending::StallAfterHeaders:
       stream.idleUntilClosed();
       return false;
+    case Reply::Ending::ResetAfterPart:
+      if (writePart(stream, reply)) stream.reset();
+      return false;
+    case Reply::Ending::CloseAfterPart:
+      if (writePart(stream, reply)) stream.finish();
+      return false;
+    case Reply::Ending::StallAfterPart:
+      if (writePart(stream, reply)) stream.idleUntilClosed();
+      return false;
+    case Reply::Ending::CloseWithoutAnswer:
+    case Reply::Ending::SilentWithoutAnswer: return false;
   }
   // A raw header block may not frame its body at all; only its end tells the client where it ends.
   const bool keep = use == ConnectionUse::KeepAlive && reply.rawHeaderBlock.empty() && !reply.announcesClose();

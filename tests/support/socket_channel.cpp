@@ -1,6 +1,8 @@
 #include "support/socket_channel.h"
 
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -10,6 +12,10 @@ namespace {
 
 // After our last byte, how long a silent client may keep the connection before we close it.
 constexpr int kLingerMs = 2000;
+// How long a reset waits for the client to take what was sent before it; a client that reads
+// nothing for this long gets the reset anyway.
+constexpr auto kResetDelivery = std::chrono::seconds(30);
+constexpr auto kDeliveryCheck = std::chrono::milliseconds(1);
 
 bool wouldBlock() { return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR; }
 
@@ -68,6 +74,19 @@ void SocketChannel::finish() {
 
 // Plain HTTP has no end marker of its own: a cut connection ends like a finished one, only early.
 void SocketChannel::cut() { finish(); }
+
+// Closing with a zero linger time sends RST instead of FIN, and drops whatever the kernel still
+// holds; so it waits first until every byte sent has been acknowledged.
+void SocketChannel::reset() {
+  const auto until = std::chrono::steady_clock::now() + kResetDelivery;
+  int unacknowledged = 0;
+  while (ioctl(fd_, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged > 0 &&
+         std::chrono::steady_clock::now() < until && pause(kDeliveryCheck)) {
+  }
+  const linger abortive{1, 0};
+  setsockopt(fd_, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+  // The close in the destructor sends the reset.
+}
 
 void SocketChannel::idleUntilClosed() { drain(-1); }
 

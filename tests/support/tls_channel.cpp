@@ -82,6 +82,8 @@ void TlsChannel::finish() {
 
 void TlsChannel::cut() { transport_.cut(); }
 
+void TlsChannel::reset() { transport_.reset(); }
+
 void TlsChannel::idleUntilClosed() { transport_.idleUntilClosed(); }
 
 bool TlsChannel::pause(std::chrono::milliseconds duration) { return transport_.pause(duration); }

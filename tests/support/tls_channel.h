@@ -39,6 +39,7 @@ class TlsChannel : public ByteStream {
   bool write(std::string_view bytes) override;
   void finish() override;
   void cut() override;
+  void reset() override;
   void idleUntilClosed() override;
   bool pause(std::chrono::milliseconds duration) override;
 

@@ -6,6 +6,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <stdexcept>
 
 namespace postpics::testsupport {
@@ -54,6 +55,7 @@ std::string RawConnection::receiveAll() {
   char buffer[16 * 1024];
   ssize_t count;
   while ((count = recv(fd_, buffer, sizeof buffer, 0)) > 0) received.append(buffer, static_cast<std::size_t>(count));
+  reset_ = count < 0 && errno == ECONNRESET;
   return received;
 }
 

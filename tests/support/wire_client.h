@@ -22,9 +22,12 @@ class RawConnection {
   void send(std::string_view bytes);
   // Everything the server sends until it closes the connection.
   std::string receiveAll();
+  // Whether receiveAll ended on a reset (RST) rather than a proper close.
+  bool wasReset() const { return reset_; }
 
  private:
   int fd_;
+  bool reset_ = false;
 };
 
 // Sends request over a new RawConnection and returns everything the server sends back.

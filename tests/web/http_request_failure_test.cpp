@@ -124,16 +124,18 @@ TEST_F(HttpRequestFailure, ACutBodyComesBackAsFarAsItArrived) {
   EXPECT_TRUE(exchange.rawHeaders.starts_with("HTTP/1.1 200 OK\r\n")) << "the header block did arrive";
 }
 
-TEST_F(HttpRequestFailure, AStalledTransferEndsAfterTheIdleTimeout) {
+TEST_F(HttpRequestFailure, AStalledTransferEndsAfterTheIdleTimeoutAndOneMoreTry) {
   Reply stalled = Reply::text("never sent");
   stalled.ending = Reply::Ending::StallAfterHeaders;
   server_.handle("/stall", [stalled](const RecordedRequest&) { return stalled; });
   HttpExchange exchange;
   const auto started = Clock::now();
   const HttpResponse response = performHttpRequest(server_.httpUrl("/stall"), exchange);
-  EXPECT_LT(Clock::now() - started, std::chrono::seconds(3 * kShortTimeoutSeconds));
+  // Two stall windows of the shortened settings; the default would be two minutes.
+  EXPECT_LT(Clock::now() - started, std::chrono::seconds(30 * kShortTimeoutSeconds));
   EXPECT_FALSE(response.outcome.completed);
   EXPECT_EQ(response.body, "");
+  EXPECT_EQ(server_.requestsTo("/stall").size(), 2u);
 }
 
 TEST_F(HttpRequestFailure, ARedirectLoopEndsAfterTheLastAllowedHop) {

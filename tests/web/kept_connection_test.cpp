@@ -34,13 +34,24 @@ void answerWithPath(ForumServer& server, const std::string& path) {
 
 class KeptConnectionTest : public WireTest {
  protected:
+  // Where a test sends requests into silence on purpose: every answer that is to come at all
+  // comes at once, so a second is plenty.
   static constexpr long kShortAnswerGraceSeconds = 1;
+  // Everywhere else: an answer held up by a busy machine must never look like silence, or it
+  // would be sent again and the connection counts would be off.
+  static constexpr long kGenerousAnswerGraceSeconds = 60;
 
   KeptConnectionTest() {
     TransferSettings settings = transferSettings();
     // Long enough that only the kept-connection rule can rescue a request sent into silence.
     settings.stallWindowSeconds = 10;
-    settings.keptConnectionAnswerSeconds = kShortAnswerGraceSeconds;
+    settings.keptConnectionAnswerSeconds = kGenerousAnswerGraceSeconds;
+    setTransferSettingsForTesting(settings);
+  }
+
+  static void graceForSilentConnections(long seconds) {
+    TransferSettings settings = transferSettings();
+    settings.keptConnectionAnswerSeconds = seconds;
     setTransferSettingsForTesting(settings);
   }
 
@@ -99,12 +110,14 @@ struct EndedConnectionCase {
   const char* name;
   ConnectionUse use;
   Scheme scheme;
+  bool silent = false;  // the server drops connections without a word: only the grace rescues them
 };
 void PrintTo(const EndedConnectionCase& c, std::ostream* out) { *out << c.name; }
 
 class EndedConnectionTest : public KeptConnectionTest, public ::testing::WithParamInterface<EndedConnectionCase> {};
 
 TEST_P(EndedConnectionTest, TheNextRequestGoesOutOnANewConnection) {
+  if (GetParam().silent) graceForSilentConnections(kShortAnswerGraceSeconds);
   ForumServer server({.connections = GetParam().use});
   answerWithPath(server, "/a");
   answerWithPath(server, "/b");
@@ -124,8 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EndedConnectionCase{"SaysConnectionCloseHttps", ConnectionUse::CloseAfterEachAnswer, Scheme::Https},
                       EndedConnectionCase{"HangsUpIdleHttp", ConnectionUse::HangUpAfterEachAnswer, Scheme::Http},
                       EndedConnectionCase{"HangsUpIdleHttps", ConnectionUse::HangUpAfterEachAnswer, Scheme::Https},
-                      EndedConnectionCase{"DropsSilentlyHttp", ConnectionUse::GoSilentAfterEachAnswer, Scheme::Http},
-                      EndedConnectionCase{"DropsSilentlyHttps", ConnectionUse::GoSilentAfterEachAnswer, Scheme::Https}),
+                      EndedConnectionCase{"DropsSilentlyHttp", ConnectionUse::GoSilentAfterEachAnswer, Scheme::Http, true},
+                      EndedConnectionCase{"DropsSilentlyHttps", ConnectionUse::GoSilentAfterEachAnswer, Scheme::Https, true}),
     [](const ::testing::TestParamInfo<EndedConnectionCase>& info) { return std::string(info.param.name); });
 
 TEST_F(KeptConnectionTest, ABodyIsNeverSentTwiceIntoASilentConnection) {

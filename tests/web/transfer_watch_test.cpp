@@ -38,43 +38,57 @@ class TransferWatchTest : public WireTest {
   }
 };
 
-TEST_F(TransferWatchTest, TheHookKeepsTurningWhileTheAnswerStalls) {
-  serve("/stall", replyEnding(Reply::Ending::StallAfterHeaders));
-  std::vector<Clock::time_point> turns;
-  HttpExchange exchange;
-  exchange.whileWaiting = [&turns](const TransferProgress&) {
-    turns.push_back(Clock::now());
-    return true;
-  };
-
-  const Clock::time_point started = Clock::now();
-  const HttpResponse response = performHttpRequest(server_.httpsUrl("/stall"), exchange);
-  const Clock::time_point ended = Clock::now();
-
-  EXPECT_FALSE(response.outcome.completed);
-  ASSERT_FALSE(turns.empty());
-  // Far looser than the period the hook is meant to keep, so a loaded machine never fails it;
-  // a transfer that blocked would leave the whole stall as one gap.
-  Clock::duration largestGap = turns.front() - started;
-  for (std::size_t i = 1; i < turns.size(); ++i) largestGap = std::max(largestGap, turns[i] - turns[i - 1]);
-  largestGap = std::max(largestGap, ended - turns.back());
-  EXPECT_LT(largestGap, 500ms);
-}
-
-TEST_F(TransferWatchTest, AHookThatSaysStopEndsTheTransferAtOnceWithNothing) {
+TEST_F(TransferWatchTest, TheHookKeepsTurningWhileTheAnswerStallsAndEndsItAtOnce) {
+  // Only the hook can end these within the test's time: the stall rule waits ten minutes.
+  TransferSettings settings = transferSettings();
+  settings.stallWindowSeconds = 600;
+  setTransferSettingsForTesting(settings);
   serve("/picture", replyEnding(Reply::Ending::Endless, patternMegabyte()));
   serve("/stall", replyEnding(Reply::Ending::StallAfterHeaders));
+  constexpr int kTurnsBeforeStop = 50;
   for (const char* path : {"/picture", "/stall"}) {
+    server_.clearRequests();
+    int turns = 0;
+    std::size_t sunk = 0;
+    std::size_t sunkAtStop = 0;
     HttpExchange exchange;
+    exchange.whileWaiting = [&](const TransferProgress& progress) {
+      EXPECT_FALSE(progress.waitingToRetry) << path;
+      if (++turns < kTurnsBeforeStop) return true;
+      sunkAtStop = sunk;
+      return false;
+    };
+    const BodySink sink = [&sunk](std::string_view chunk) {
+      sunk += chunk.size();
+      return true;
+    };
+
     const Clock::time_point started = Clock::now();
-    exchange.whileWaiting = [started](const TransferProgress&) { return Clock::now() - started < 200ms; };
+    const HttpResponse response = performHttpRequest(server_.httpUrl(path), exchange, sink);
 
-    const HttpResponse response = performHttpRequest(server_.httpUrl(path), exchange);
-
-    EXPECT_LT(Clock::now() - started, 1500ms) << path;
+    EXPECT_EQ(turns, kTurnsBeforeStop) << path << ": no turn after the hook said stop";
+    EXPECT_EQ(sunk, sunkAtStop) << path << ": nothing taken after the hook said stop";
     EXPECT_FALSE(response.outcome.completed) << path;
-    EXPECT_EQ(response.body, "") << path;
+    EXPECT_EQ(server_.requestsTo(path).size(), 1u) << path << ": a stopped request is not tried again";
+    // Fifty turns are half a second of hook periods; the stall rule would take ten minutes.
+    EXPECT_LT(Clock::now() - started, 1min) << path;
   }
+}
+
+TEST_F(TransferWatchTest, AnAnswerHeldInMemoryIsEmptiedWhenTheHookSaysStop) {
+  serve("/picture", replyEnding(Reply::Ending::Endless, patternMegabyte()));
+  std::int64_t receivedAtStop = 0;
+  HttpExchange exchange;
+  // Stops once part of the body is held, long before the in-memory cap would end it.
+  exchange.whileWaiting = [&receivedAtStop](const TransferProgress& progress) {
+    receivedAtStop = progress.received;
+    return progress.received == 0;
+  };
+  const HttpResponse response = performHttpRequest(server_.httpUrl("/picture"), exchange);
+  EXPECT_GT(receivedAtStop, 0);
+  EXPECT_LT(receivedAtStop, kLargestAnswerInMemory);
+  EXPECT_FALSE(response.outcome.completed);
+  EXPECT_EQ(response.body, "");
 }
 
 TEST_F(TransferWatchTest, TheSinkTakesABodyLargerThanTheCapByteForByte) {
@@ -163,8 +177,10 @@ TEST_F(TransferWatchTest, ADrippingAnswerEndsLikeAStalledOne) {
   const HttpResponse response = performHttpRequest(server_.httpUrl("/drip"), exchange);
 
   EXPECT_FALSE(response.outcome.completed);
-  // Two windows at the most: 4096 bytes at two a second would take over half an hour.
-  EXPECT_LT(Clock::now() - started, 10s);
+  // A stall earns one more try, and each ends within two windows of a second: 4096 bytes at two
+  // a second would take over half an hour.
+  EXPECT_EQ(server_.requestsTo("/drip").size(), 2u);
+  EXPECT_LT(Clock::now() - started, 60s);
 }
 
 }  // namespace

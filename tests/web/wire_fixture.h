@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "support/forum_server.h"
 #include "web/transfer_settings.h"
 
@@ -13,13 +15,19 @@ class WireTest : public ::testing::Test {
  protected:
   static constexpr long kShortTimeoutSeconds = 2;
   static constexpr long kFewRedirects = 3;
+  // The retries keep their number and growth; only their waits shrink, to milliseconds.
+  static constexpr std::chrono::milliseconds kShortRetryWait{2};
 
   WireTest() : saved_(transferSettings()) { trustServer(true); }
   ~WireTest() override { setTransferSettingsForTesting(saved_); }
 
   void trustServer(bool trusted) {
-    setTransferSettingsForTesting(
-        {kShortTimeoutSeconds, kShortTimeoutSeconds, kFewRedirects, trusted ? testsupport::ForumServer::caFile() : std::string()});
+    TransferSettings settings{.connectTimeoutSeconds = kShortTimeoutSeconds,
+                              .stallWindowSeconds = kShortTimeoutSeconds,
+                              .maxRedirects = kFewRedirects,
+                              .extraCaFile = trusted ? testsupport::ForumServer::caFile() : std::string()};
+    settings.retry.firstWait = kShortRetryWait;
+    setTransferSettingsForTesting(settings);
   }
 
   // The one request the server received; an empty one (and a failure) otherwise.

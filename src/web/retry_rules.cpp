@@ -1,0 +1,85 @@
+#include "web/retry_rules.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace postpics {
+namespace {
+
+// Faults of the network or of a server that broke off: the same request may well go through
+// the next time. A TLS handshake that was cut counts; a certificate that fails does not
+// (CURLE_PEER_FAILED_VERIFICATION).
+bool isPassingFault(CURLcode code) {
+  switch (code) {
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_GOT_NOTHING:
+    case CURLE_SSL_CONNECT_ERROR: return true;
+    default: return false;
+  }
+}
+
+// Any wait asked for beyond this is as good as never; kept this short so that it cannot overflow
+// as milliseconds.
+constexpr long long kLongestWaitAskedSeconds = 365LL * 24 * 3600;
+
+std::chrono::milliseconds secondsAsked(long long seconds) {
+  return std::chrono::seconds(std::min(seconds, kLongestWaitAskedSeconds));
+}
+
+}  // namespace
+
+bool isPassingStatus(long status) {
+  switch (status) {
+    case 408:
+    case 425:
+    case 429:
+    case 500:
+    case 502:
+    case 503:
+    case 504: return true;
+    default: return false;
+  }
+}
+
+TryVerdict judgeTry(const TryReport& report) {
+  switch (report.end) {
+    case WatchedEnd::Stalled: return TryVerdict::Stalled;
+    // A kept connection that never answered, where the resend over a new one could not be set
+    // up: nothing came back, as with an empty answer.
+    case WatchedEnd::KeptConnectionSilent: return TryVerdict::TryAgain;
+    case WatchedEnd::StoppedByCaller:
+    case WatchedEnd::NotStarted:
+    case WatchedEnd::MultiHandleFailed: return TryVerdict::GiveUp;
+    case WatchedEnd::Finished: break;
+  }
+  if (report.partMismatch) return TryVerdict::TryAgain;
+  if (report.code == CURLE_OK) return isPassingStatus(report.status) ? TryVerdict::TryAgain : TryVerdict::Done;
+  // A sink that refused (a full disk), an answer past its cap, too many redirects, a certificate
+  // that fails: the same again next time.
+  return isPassingFault(report.code) ? TryVerdict::TryAgain : TryVerdict::GiveUp;
+}
+
+std::optional<std::chrono::milliseconds> retryAfterWait(std::string_view value, std::time_t now) {
+  long long seconds = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+  if (!value.empty() && error == std::errc() && end == value.data() + value.size() && seconds >= 0) {
+    return secondsAsked(seconds);
+  }
+  const std::time_t date = curl_getdate(std::string(value).c_str(), nullptr);
+  if (date == -1) return std::nullopt;
+  return secondsAsked(date > now ? static_cast<long long>(date - now) : 0);
+}
+
+std::chrono::milliseconds backoffWait(const RetryPolicy& policy, int retry, double unitRandom) {
+  const double grown = static_cast<double>(policy.firstWait.count()) * std::pow(policy.waitGrowth, retry - 1);
+  const double spread = 1.0 + policy.waitSpread * (2.0 * unitRandom - 1.0);
+  return std::chrono::milliseconds(std::llround(grown * spread));
+}
+
+}  // namespace postpics
