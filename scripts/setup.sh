@@ -11,6 +11,7 @@ packages=(
   libjson-c-dev libicu-dev duktape-dev
   qt6-base-private-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  wget curl
   xvfb xauth x11-apps x11-utils openbox imagemagick xdotool
   weston xwayland qt6-wayland libweston-10-dev
   desktop-file-utils appstream
