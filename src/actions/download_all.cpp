@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "window/picture_list.h"
+#include "actions/picture_names.h"
 #include "actions/plain_name.h"
 #include "window/window_while_waiting.h"
 #include "text/cuts.h"
@@ -34,7 +35,7 @@ constexpr std::int64_t kLargestPicture = std::int64_t{1} << 30;
 // The folder named by the caption, or nothing when the caption is not one plain folder name: a
 // title such as ".." or "a/b" must not lead the pictures out of the picture home.
 std::optional<std::filesystem::path> pictureFolder(const Text& caption, const std::filesystem::path& pictureHome) {
-  const std::string name = fileSystemName(caption);
+  const std::string name = pictureFolderName(caption);
   if (!isPlainName(name)) return std::nullopt;
   return pictureHome / name;
 }
@@ -53,8 +54,7 @@ std::optional<std::filesystem::path> picturePath(const Text& caption, int number
                                                  const Text& address,
                                                  const std::filesystem::path& pictureHome) {
   const std::optional<std::filesystem::path> folder = pictureFolder(caption, pictureHome);
-  const Text gbkName = concatText({zeroPad(number, totalLength), "_", rightText(address, kPictureFileNameLength)});
-  const std::string name = fileSystemName(gbkName);
+  const std::string name = pictureFileName(zeroPad(number, totalLength), address);
   if (!folder || !isPlainName(name)) return std::nullopt;
   return *folder / name;
 }

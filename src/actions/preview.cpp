@@ -1,7 +1,7 @@
 #include "actions/preview.h"
 
 #include "window/picture_list.h"
-#include "text/cuts.h"
+#include "text/picture_address.h"
 #include "text/rewrite.h"
 
 namespace postpics {
@@ -11,7 +11,7 @@ namespace {
 // The forum's own page of one picture. Nothing is escaped here: the forum name goes in as its
 // raw GBK bytes, and the window encodes what an address cannot carry when it hands it over.
 Text photoPageAddress(const Text& forumHost, const PostContext& post, const Text& pictureAddress) {
-  const Text pictureId = midText(pictureAddress, kPictureIdStart, kPictureIdLength);
+  const Text pictureId = pictureIdOf(pictureAddress);
   return concatText({"http://", forumHost, "/photo/p?kw=", post.forumName, "&flux=1&tid=", post.threadId,
                      "&pic_id=", pictureId, "&pn=1&fp=2&see_lz=0"});
 }

@@ -8,17 +8,12 @@
 #include "analysis/page_fetch.h"
 #include "window/window_texts.h"
 #include "script/script_engine.h"
-#include "text/cuts.h"
-#include "text/markers.h"
+#include "text/picture_address.h"
 #include "text/numbers.h"
 
 namespace postpics {
 
 namespace {
-
-// The picture list keeps the last 83 bytes of every address: the "/item/" prefix, the 40-byte
-// picture id and the extension. Saving and preview cut their pieces out of exactly this form.
-constexpr int kPictureAddressLength = 83;
 
 const Text kFirstPictureId = "0";  // asks the album for the thread's first pictures
 
@@ -31,11 +26,8 @@ Text albumRequestAddress(const Text& forumHost, const Text& encodedForumName, co
 }
 
 Text pictureAddress(const AlbumPage& page, const json_object* images, std::size_t index) {
-  return rightText(page.textOf(jsonMember(jsonElement(images, index), "url")), kPictureAddressLength);
+  return listedPictureAddress(page.textOf(jsonMember(jsonElement(images, index), "url")));
 }
-
-// The next page starts after the picture whose id sits between "/item/" and the extension's dot.
-Text pictureIdOf(const Text& address) { return allTextBetween(address, "/item/", "."); }
 
 }  // namespace
 
@@ -75,10 +67,15 @@ void listAlbum(CommandContext& context, const Text& threadId, const Text& encode
     // Compares the running row number, not the page: only a listing that has exactly one row so
     // far records the total (the file-number width of download all depends on this).
     if (rowNumber == 1) context.post.pictureTotal = page->textOf(jsonMember(page->data(), "total"));
-    // A page that never came lists nothing and ends the listing; what is listed stays, but only
-    // the user can tell it from the whole thread, so they are told.
-    if (!answer.arrived) window.messageBox(incompleteListMessage(rowNumber), MessageIcon::Error);
+    // A page that never came, or came as something other than JSON (a busy or verification page
+    // served with 200), lists nothing and ends the listing; what is listed stays, but only the
+    // user can tell it from the whole thread, so they are told.
+    if (!answer.arrived || !page->isJson()) {
+      window.messageBox(incompleteListMessage(rowNumber), MessageIcon::Error);
+      return;
+    }
   }
+  if (rowNumber == 0) window.messageBox(kNoPicturesMessage, MessageIcon::Information);
 }
 
 }  // namespace postpics

@@ -13,6 +13,8 @@ class AlbumPage {
 
   // The decoded answer as GBK Text (urlDecode).
   const Text& text() const { return text_; }
+  // Whether the answer parsed as JSON at all: an HTML page in its place is no album page.
+  bool isJson() const { return document_ != nullptr; }
   // The answer's "data" member; nullptr when the answer did not parse or has none.
   const json_object* data() const;
   // jsonText of a node of this page, its strings in GBK.

@@ -9,6 +9,30 @@
 
 namespace postpics {
 
+namespace {
+
+constexpr std::string_view kDigits = "0123456789";
+
+// The digits after "/p/" in the address the user typed; empty when it names no thread.
+Text threadIdOfAddress(const Text& address) {
+  const std::size_t marker = address.find("/p/");
+  if (marker == Text::npos) return Text();
+  const std::size_t start = marker + 3;
+  return address.substr(start, address.find_first_not_of(kDigits, start) - start);
+}
+
+// The page's own link to the thread names it, over http as the forum always wrote it, else over
+// https as it writes it today; a page that links to neither leaves the address the user typed.
+Text threadIdOf(const Text& page, const Text& typedAddress, const Text& forumHost) {
+  for (const char* scheme : {"http://", "https://"}) {
+    const Text id = allTextBetween(page, scheme + forumHost + "/p/", "\"");
+    if (!id.empty()) return id;
+  }
+  return threadIdOfAddress(typedAddress);
+}
+
+}  // namespace
+
 FetchedText httpGetGbkText(const Text& address, WindowServices& window) {
   FetchedText page = fetchText(address, window);
   // fetchText already stops at the first NUL; the conversion would stop there as well.
@@ -21,10 +45,12 @@ void analysePost(CommandContext& context) {
   PostContext& post = context.post;
   window.lockControls(true);
 
-  const FetchedText fetched = httpGetGbkText(window.editText(), window);
+  const Text postAddress = window.editText();
+  const FetchedText fetched = httpGetGbkText(postAddress, window);
   if (window.windowClosed()) return;
   const Text& page = fetched.text;
-  post.threadId = allTextBetween(page, "http://" + context.forumHost + "/p/", "\"");
+  // A page that never came names no thread, whatever the address promised.
+  post.threadId = fetched.arrived ? threadIdOf(page, postAddress, context.forumHost) : Text();
   const Text title = allTextBetween(page, "<title>", "</title>");
   post.forumName = allTextBetween(page, "forum_name\":\"", "\"");
   // Decoding a long name lets the window have its turns; once the user has closed it there is
@@ -36,13 +62,14 @@ void analysePost(CommandContext& context) {
 
   window.putOnClipboard(page);
   window.setCaption(title);
-  if (fetched.arrived) {
+  if (fetched.arrived && !post.threadId.empty()) {
     listAlbum(context, post.threadId, urlEncode(post.forumName, false, true));
   } else {
     // An album asked for with empty values lists nothing; the list is cleared all the same, so it
-    // never shows another post's pictures under this one's (empty) caption.
+    // never shows another post's pictures under this one's caption. A page that came but names no
+    // thread (a verification page, another page of the forum) has no album to ask for either.
     window.deleteAllRows();
-    window.messageBox(kPostNotFetchedMessage, MessageIcon::Error);
+    window.messageBox(fetched.arrived ? kNotAPostMessage : kPostNotFetchedMessage, MessageIcon::Error);
   }
   if (window.windowClosed()) return;
   window.lockControls(false);

@@ -1,7 +1,6 @@
 #pragma once
-// Where the picture actions find things: the columns of the picture list, and the layout of
-// the picture addresses the album listing stores there (83 bytes: a 39-byte prefix ending in
-// "/item/", the 40-byte picture id, a 4-byte extension with its dot).
+// Where the picture actions find things: the columns of the picture list. What an address in
+// it names (picture id, file name) is text/picture_address.h's to say.
 
 namespace postpics {
 
@@ -10,10 +9,8 @@ inline constexpr int kColumnCount = 3;    // "id", "图片地址", "状态"
 inline constexpr int kAddressColumn = 1;  // "图片地址"
 inline constexpr int kStatusColumn = 2;   // "状态", the download mark
 
-// The photo page names a picture by its id: bytes 40 to 79 of the address.
-inline constexpr int kPictureIdStart = 40;
-inline constexpr int kPictureIdLength = 40;
-// A saved picture is named after the id with its extension: the address's last 44 bytes.
+// The forum's 83-byte addresses end in the 40-byte picture id and ".jpg": a saved picture's name
+// ends in the address's last 44 bytes.
 inline constexpr int kPictureFileNameLength = 44;
 
 }  // namespace postpics

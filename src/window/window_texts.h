@@ -33,6 +33,16 @@ inline Text incompleteListMessage(int pictures) {
          toText(pictures) + "\xD5\xC5\xCD\xBC\xC6\xAC!";
 }
 
+// Shown when the page that came names no thread: a verification page, say, or another page of
+// the forum. Nothing is listed from it. "无法识别帖子页面，这不是可读的帖子!"
+inline constexpr const char* kNotAPostMessage =
+    "\xCE\xDE\xB7\xA8\xCA\xB6\xB1\xF0\xCC\xFB\xD7\xD3\xD2\xB3\xC3\xE6\xA3\xAC"
+    "\xD5\xE2\xB2\xBB\xCA\xC7\xBF\xC9\xB6\xC1\xB5\xC4\xCC\xFB\xD7\xD3!";
+
+// Shown when a whole listing found no picture: an empty list alone looks like nothing happened.
+// "帖子中没有找到图片!"
+inline constexpr const char* kNoPicturesMessage = "\xCC\xFB\xD7\xD3\xD6\xD0\xC3\xBB\xD3\xD0\xD5\xD2\xB5\xBD\xCD\xBC\xC6\xAC!";
+
 // The titles of the picture list's columns, left to right.
 inline constexpr const char* kColumnTitles[kColumnCount] = {
     "id",

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "text/rewrite.h"
 #include "window/memory_window.h"
 #include "failing_file_system.h"
 #include "open_files.h"
@@ -248,27 +249,28 @@ TEST_F(DownloadAllTest, AddressWithoutPictureIsMarkedFailed) {
   EXPECT_TRUE(entriesBelow(folder()).empty());
 }
 
-TEST_F(DownloadAllTest, AddressThatIsNoPlainFileNameIsMarkedFailed) {
-  // The last 44 bytes of the address are "/../../" and a name: saved as "01_/../../<name>" beside
-  // a folder "01_", the picture would land in the program's directory, outside its folder.
+TEST_F(DownloadAllTest, FileNamesStayInTheFolderAndRefusedOnesAreMarkedFailed) {
+  // The last 44 bytes of the first address are "/../../" and a name: as "01_/../../<name>" they
+  // would lead out of the folder. The name comes from the last path segment, so it stays inside.
   const std::string escapingName = "escaped" + std::string(26, 'e') + ".jpg";
   const std::string tail = "/../../" + escapingName;
   ASSERT_EQ(tail.size(), 44u);
-  std::filesystem::create_directories(folder() / "01_");
   for (const std::string& path : {"/forum/item" + tail, "/" + escapingName}) {
     forum.handle(path, [](const auto&) { return pictureReply("escaped"); });
   }
   addRow(forum.httpUrl("/forum/item" + tail));
-  addServedPicture(2);
+  addRow(forum.httpUrl("/forum/item/a|b.jpg"));  // a name a folder copied to Windows could not hold
+  addServedPicture(3);
 
   run();
 
-  EXPECT_EQ(marks(), (std::vector<Text>{kFailed, kSaved}));
-  ASSERT_EQ(forum.requests().size(), 1u) << "a picture with nowhere to go is not fetched";
-  EXPECT_EQ(forum.requests()[0].path, picturePath(2));
+  EXPECT_EQ(marks(), (std::vector<Text>{kSaved, kFailed, kSaved}));
+  ASSERT_EQ(forum.requests().size(), 2u) << "a picture with nowhere to go is not fetched";
+  EXPECT_EQ(forum.requests()[1].path, picturePath(3));
   const std::string savedFolder = "program/" + kTitleOnDisk;
-  EXPECT_EQ(entriesBelow(root.path()), (std::set<std::string>{"program", savedFolder, savedFolder + "/01_",
-                                                               savedFolder + "/" + savedName("02", 2)}));
+  EXPECT_EQ(entriesBelow(root.path()), (std::set<std::string>{"program", savedFolder, savedFolder + "/01_.jpg",
+                                                               savedFolder + "/" + savedName("03", 3)}));
+  EXPECT_EQ(readFile(folder() / "01_.jpg"), "escaped");
 }
 
 TEST_F(DownloadAllTest, FolderThatCannotTakeFilesMarksEveryRowFailedAndFinishes) {
@@ -381,20 +383,49 @@ TEST_P(UnusableCaptionTest, ShowsTheMessageAndWritesNothingAnywhere) {
   EXPECT_EQ(window.lockLog(), (std::vector<bool>{true, false}));
 }
 
-// 86 characters of "贴": 172 bytes in GBK, 258 once on disk in UTF-8.
-Text overlongTitle() {
-  Text title;
-  for (int i = 0; i < 86; ++i) title += "\xCC\xF9";
-  return title;
-}
-
 INSTANTIATE_TEST_SUITE_P(ByCaption, UnusableCaptionTest,
                          ::testing::Values(CaptionCase{"Empty", ""}, CaptionCase{"QuestionMark", "why?"},
                                            CaptionCase{"Bar", "a|b"}, CaptionCase{"ParentFolder", ".."},
                                            CaptionCase{"CurrentFolder", "."}, CaptionCase{"Slash", "a/b"},
-                                           CaptionCase{"Backslash", "a\\b"}, CaptionCase{"Newline", "a\nb"},
-                                           CaptionCase{"Overlong", overlongTitle()}),
+                                           CaptionCase{"Backslash", "a\\b"}, CaptionCase{"Newline", "a\nb"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A title longer than a file name may be names a folder of its first characters; a character is
+// never split. "贴" is CC F9 in GBK, three bytes (E8 B4 B4) on disk.
+struct LongTitleCase {
+  const char* name;
+  Text gbkTitle;
+  std::string folderOnDisk;
+};
+void PrintTo(const LongTitleCase& c, std::ostream* out) { *out << c.name; }
+
+const Text kTie = "\xCC\xF9";
+const std::string kTieOnDisk = "\xE8\xB4\xB4";
+
+class LongTitleTest : public DownloadAllTest, public ::testing::WithParamInterface<LongTitleCase> {};
+
+TEST_P(LongTitleTest, NamesTheSameShortenedFolderEveryTime) {
+  ASSERT_LE(GetParam().folderOnDisk.size(), 255u);
+  window.setCaption(GetParam().gbkTitle);
+  addServedPicture(1);
+
+  run();
+  run();
+
+  EXPECT_TRUE(window.messages().empty());
+  EXPECT_EQ(marks(), std::vector<Text>{kSaved});
+  EXPECT_EQ(entriesBelow(program), (std::set<std::string>{GetParam().folderOnDisk,
+                                                          GetParam().folderOnDisk + "/" + savedName("01", 1)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ByTitle, LongTitleTest,
+    ::testing::Values(LongTitleCase{"HundredChineseCharacters", repeatText(100, kTie), repeatText(85, kTieOnDisk)},
+                      LongTitleCase{"MixedCutWouldSplitACharacter", "picture " + repeatText(100, kTie),
+                                    "picture " + repeatText(82, kTieOnDisk)},
+                      LongTitleCase{"ExactlyAtTheLimit", repeatText(85, kTie), repeatText(85, kTieOnDisk)},
+                      LongTitleCase{"OneBytePastTheLimit", "a" + repeatText(85, kTie), "a" + repeatText(84, kTieOnDisk)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A download that did not bring a whole picture: the row is failed and the picture an earlier run
 // saved stays as it was. The second row shows the loop goes on.

@@ -17,6 +17,7 @@ const Text kGbkForumName = "\xCC\xF9\xB0\xC9";  // "贴吧", raw GBK
 const Text kPrefix = "http://tiebapic.example.com/forum/item/";
 const Text kPictureId = "0123456789abcdef0123456789abcdef01234567";
 const Text kFullAddress = kPrefix + kPictureId + ".jpg";
+const Text kSign = "c8e1d0c3d5b4a69788796a5b4c3d2e1f";  // 32 hex digits, as the forum signs addresses
 
 class PreviewTest : public ::testing::Test {
  protected:
@@ -54,10 +55,16 @@ struct PhotoPageCase {
 TEST_F(PreviewTest, OpensThePhotoPageNamingForumThreadAndPicture) {
   ASSERT_EQ(kPrefix.size(), 39u);
   ASSERT_EQ(kFullAddress.size(), 83u);
-  const Text sixtyBytes = kFullAddress.substr(0, 60);
+  const Text sixtyBytes = kPrefix + kPictureId.substr(0, 17) + ".jpg";
+  ASSERT_EQ(sixtyBytes.size(), 60u);
   const PhotoPageCase cases[] = {
       {"83 bytes: bytes 40 to 79", kFullAddress, kPictureId},
-      {"60 bytes: bytes 40 to 60", sixtyBytes, kPictureId.substr(0, 21)},
+      {"60 bytes: the id between /item/ and the dot", sixtyBytes, kPictureId.substr(0, 17)},
+      {"cut inside the id: no dot, no id", kFullAddress.substr(0, 60), ""},
+      {"signed query left out", "http://127.1:8080/forum/pic/item/" + kPictureId + ".jpg?tbpicau=2026-12-13-05_" + kSign,
+       kPictureId},
+      {"resized: the last segment", "http://tiebapic.example.com/forum/w=580/sign=" + kSign + "/" + kPictureId + ".jpg",
+       kPictureId},
       {"39 bytes: no id", kPrefix, ""},
       {"empty", "", ""},
   };

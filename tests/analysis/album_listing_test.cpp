@@ -205,17 +205,21 @@ std::string addressOfLength(std::size_t length) {
   return head + middle + tail;
 }
 
-TEST_F(AlbumListingTest, ColumnOneKeepsTheRightmost83Bytes) {
+TEST_F(AlbumListingTest, ColumnOneKeepsTheRightmost83BytesOnlyWhereTheyAreAnAddress) {
   const std::string address60 = addressOfLength(60);
   const std::string address83 = addressOfLength(83);
   const std::string address84 = addressOfLength(84);
   const std::string address90 = addressOfLength(90);
   ASSERT_EQ(address90.size(), 90u);
-  answerPage("0", albumAnswer({address60, address83, address84, address90}));
+  const std::string wrapped = "http://w.example/?src=" + address83;
+  const std::string wrappedOverHttp = "https://w.example/?src=http://" + address83.substr(8) + "x";
+  ASSERT_EQ(wrappedOverHttp.substr(wrappedOverHttp.size() - 83, 7), "http://");
+  answerPage("0", albumAnswer({address60, address83, address84, address90, wrapped, wrappedOverHttp}));
 
   list();
 
-  EXPECT_EQ(rowAddresses(window), (Strings{address60, address83, address84.substr(1), address90.substr(7)}));
+  EXPECT_EQ(rowAddresses(window), (Strings{address60, address83, address84, address90, address83,
+                                           wrappedOverHttp.substr(wrappedOverHttp.size() - 83)}));
 }
 
 struct NextIdCase {
@@ -244,9 +248,14 @@ INSTANTIATE_TEST_SUITE_P(
         NextIdCase{"FirstDotAfterItem", R"({"url":"https://tiebapic.example.com/pic/item/abc.def.jpg"})",
                    {"0", "abc"}},
         NextIdCase{"NoDotAfterItem", R"({"url":"https://tiebapic.example.com/pic/item/abc"})", {"0"}},
-        NextIdCase{"NoItem", R"({"url":"https://tiebapic.example.com/pic/abc.jpg"})", {"0"}},
-        NextIdCase{"ItemCutAwayWithTheFirstBytes",
-                   R"({"url":"https://tiebapic.example.com/item/)" + std::string(80, 'x') + R"(.jpg"})", {"0"}},
+        NextIdCase{"NoItemLastSegment", R"({"url":"https://tiebapic.example.com/pic/abc.d.jpg"})", {"0", "abc"}},
+        NextIdCase{"NoItemFolderOnly", R"({"url":"https://tiebapic.example.com/pic/"})", {"0"}},
+        NextIdCase{"QueryAndFragmentLeftOut",
+                   R"({"url":"https://tiebapic.example.com/item/abc.jpg?sign=)" + std::string(80, 'x') + R"(#a.b"})",
+                   {"0", "abc"}},
+        NextIdCase{"ItemOnlyInTheQuery", R"({"url":"https://tiebapic.example.com/abc.jpg?u=/item/x.jpg"})",
+                   {"0", "abc"}},
+        NextIdCase{"NoPath", R"({"url":"https://tiebapic.example.com?u=/item/x.jpg"})", {"0"}},
         NextIdCase{"NullUrl", R"({"url":null})", {"0"}},
         NextIdCase{"NoUrl", R"({"pic_type":0})", {"0"}}),
     [](const ::testing::TestParamInfo<NextIdCase>& info) { return std::string(info.param.name); });
@@ -300,7 +309,9 @@ INSTANTIATE_TEST_SUITE_P(
 struct BrokenAnswerCase {
   const char* name;
   std::string secondAnswer;
-  bool arrives = true;  // false: the transfer itself fails, and the user hears of the list's end
+  // The page never came, or came as no JSON at all: the user hears of the list's end. A JSON page
+  // without pictures is the album's own end, and quiet.
+  bool told = false;
 };
 void PrintTo(const BrokenAnswerCase& c, std::ostream* out) { *out << c.name; }
 
@@ -314,25 +325,27 @@ TEST_P(BrokenAnswerTest, EndsTheListingAndKeepsEarlierRows) {
 
   EXPECT_EQ(rowAddresses(window), listedAddresses(pictureUrls(1, 10)));
   EXPECT_EQ(albumRequests().size(), 2u);
-  EXPECT_EQ(errorMessages(window), GetParam().arrives ? Texts{} : Texts{incompleteList(10)});
+  EXPECT_EQ(errorMessages(window), GetParam().told ? Texts{incompleteList(10)} : Texts{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenAnswerTest,
-    ::testing::Values(BrokenAnswerCase{"NotJson", "<html><body>busy</body></html>"},
+    ::testing::Values(BrokenAnswerCase{"NotJson", "<html><body>busy</body></html>", true},
+                      BrokenAnswerCase{"Empty", "", true},
                       BrokenAnswerCase{"NoData", R"({"no":1,"error":"gone"})"},
                       BrokenAnswerCase{"DataNotAnObject", R"({"data":[{"images":[]}]})"},
                       BrokenAnswerCase{"NoImages", R"({"data":{"total":3}})"},
                       BrokenAnswerCase{"ImagesNotAnArray", R"({"data":{"images":{"url":"x"}}})"},
                       BrokenAnswerCase{"DeeplyNested",
-                                       R"({"data":{"images":)" + std::string(10000, '[') + std::string(10000, ']') + "}}"},
-                      BrokenAnswerCase{"TwentyMegabytesOfBrackets", std::string(20 << 20, '[')},
+                                       R"({"data":{"images":)" + std::string(10000, '[') + std::string(10000, ']') + "}}",
+                                       true},
+                      BrokenAnswerCase{"TwentyMegabytesOfBrackets", std::string(20 << 20, '['), true},
                       // A whole album past the in-memory cap: the request fails, as a broken one does.
                       BrokenAnswerCase{"PicturesPastTheCapForAnswers",
                                        "{\"data\":{\"padding\":\"" +
                                            std::string(static_cast<std::size_t>(kLargestAnswerInMemory), 'p') +
                                            "\",\"images\":[{\"url\":\"" + kAddressWithoutNextId + "\"}]}}",
-                                       false}),
+                                       true}),
     [](const ::testing::TestParamInfo<BrokenAnswerCase>& info) { return std::string(info.param.name); });
 
 testsupport::Reply cutMidBody(testsupport::Reply reply) {
@@ -363,6 +376,11 @@ TEST_P(ListingEndTest, KeepsTheRowsAndTellsOnlyOfAPageThatNeverCame) {
 }
 
 testsupport::Reply json(std::string body) { return testsupport::Reply::text(std::move(body), "application/json"); }
+testsupport::Reply html(std::string body) { return testsupport::Reply::text(std::move(body), "text/html"); }
+// What the forum serves in place of a page it wants a person to look at, with status 200.
+const std::string kVerificationPage =
+    "<!DOCTYPE html><html><head><title>安全验证</title></head>"
+    "<body><p>Please verify that you are not a robot.</p></body></html>";
 
 // A 404 is final; a 500 or a cut answer is tried again, and fails every try here.
 const std::size_t kTries = static_cast<std::size_t>(RetryPolicy{}.maxTries);
@@ -373,6 +391,11 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"NoMorePictures", {{"0", json(albumAnswer(pictureUrls(1, 10)))}, {pictureId(10), json(albumAnswer({}))}},
                 10, {}, 2},
         EndCase{"FirstPageNotFound", {}, 0, {incompleteList(0)}, 1},
+        EndCase{"EmptyAlbum", {{"0", json(albumAnswer({}))}}, 0, {kNoPictures}, 1},
+        EndCase{"FirstPageHtmlWithStatus200", {{"0", html(kVerificationPage)}}, 0, {incompleteList(0)}, 1},
+        EndCase{"SecondPageHtmlWithStatus200",
+                {{"0", json(albumAnswer(pictureUrls(1, 10)))}, {pictureId(10), html(kVerificationPage)}}, 10,
+                {incompleteList(10)}, 2},
         EndCase{"OnePictureThenNotFound", {{"0", json(albumAnswer(pictureUrls(1, 1)))}}, 1, {incompleteList(1)}, 2},
         EndCase{"SecondPageNotFound", {{"0", json(albumAnswer(pictureUrls(1, 10)))}}, 10, {incompleteList(10)}, 2},
         EndCase{"SecondPageServerErrorEveryTry",

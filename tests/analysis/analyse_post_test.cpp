@@ -131,7 +131,9 @@ INSTANTIATE_TEST_SUITE_P(
         AlbumCase{"PercentEncodedTitleEndingInBackslashByte", encoded(AlbumEncoding::PercentEncoded, "春日棉襖"), 25, 4},
         AlbumCase{"LastPictureRepeatedForEver", [](PostScenario& album) { album.endlessLastPicture = true; }, 25, 4},
         AlbumCase{"ServerErrorFirst", faulty(AlbumFault::ServerError, 0), 0, kTries, {incompleteList(0)}},
-        AlbumCase{"NotJsonAfterTen", faulty(AlbumFault::NotJson, 10), 10, 2},
+        AlbumCase{"NotJsonAfterTen", faulty(AlbumFault::NotJson, 10), 10, 2, {incompleteList(10)}},
+        AlbumCase{"NotJsonFirst", faulty(AlbumFault::NotJson, 0), 0, 1, {incompleteList(0)}},
+        AlbumCase{"EmptyImagesFirst", faulty(AlbumFault::EmptyImages, 0), 0, 1, {kNoPictures}},
         AlbumCase{"NotFoundAfterTwenty", faulty(AlbumFault::NotFound, 20), 20, 3, {incompleteList(20)}},
         AlbumCase{"MissingImagesAfterTen", faulty(AlbumFault::MissingImages, 10), 10, 2},
         AlbumCase{"EmptyImagesAfterTwenty", faulty(AlbumFault::EmptyImages, 20), 20, 3},
@@ -188,6 +190,8 @@ std::string withHost(std::string text, const std::string& host) {
 TEST_P(PageCutTest, CutsTheFirstThreadIdTitleAndForumName) {
   PostScenario page = scenario();
   page.threadId = "1";
+  // The album knows no thread of the names the pages carry: each listing is one empty answer.
+  page.forumName = "other";
   page.pageText = withHost(GetParam().page, site.host());
   const PublishedPost published = site.publish(page);
 
@@ -202,7 +206,7 @@ TEST_P(PageCutTest, CutsTheFirstThreadIdTitleAndForumName) {
             std::string::npos)
       << requests[0].target;
   EXPECT_EQ(window.clipboard(), testsupport::unknownThreadAnswer());
-  EXPECT_TRUE(window.messages().empty()) << "a page that came is no fault, whatever it holds";
+  EXPECT_EQ(errorMessages(window), Texts{kNoPictures}) << "a page that came is no fault; an empty album is told";
   expectLockedThenUnlocked();
 }
 
@@ -213,14 +217,98 @@ INSTANTIATE_TEST_SUITE_P(
                  "<title>" + kTitle + "</title><title>second</title><a href=\"http://HOST/p/111\"></a>"
                  "<a href=\"http://HOST/p/222\"></a>\"forum_name\":\"abc\",\"forum_name\":\"xyz\"",
                  "111", kGbkTitle, "abc", "%61%62%63"},
-        PageCase{"HttpsLinkOnly", "<title>t</title><a href=\"https://HOST/p/123\"></a>", "", "t", "", ""},
+        PageCase{"HttpsLinkOnly", "<title>t</title><a href=\"https://HOST/p/123\"></a>", "123", "t", "", ""},
         PageCase{"LinkWithQueryKeptWhole", "<a href=\"http://HOST/p/123?pid=4\"></a>", "123?pid=4", "", "", ""},
-        PageCase{"EscapedForumName", R"("forum_name":"\u6444\u5f71")", "", "", kGbkForumName, kEncodedForumName},
-        PageCase{"ForumNameAsUtf8", "\"forum_name\":\"" + kForumName + "\"", "", "", kGbkForumName,
+        // Without a link of its own the page's thread is the one the typed address names, "/p/1".
+        PageCase{"EscapedForumName", R"("forum_name":"\u6444\u5f71")", "1", "", kGbkForumName, kEncodedForumName},
+        PageCase{"ForumNameAsUtf8", "\"forum_name\":\"" + kForumName + "\"", "1", "", kGbkForumName,
                  kEncodedForumName},
         PageCase{"MarkersMatchCaseSensitively",
-                 "<TITLE>t</TITLE><a href=\"HTTP://HOST/p/5\"></a>\"FORUM_NAME\":\"abc\"", "", "", "", ""}),
+                 "<TITLE>t</TITLE><a href=\"HTTP://HOST/p/5\"></a>\"FORUM_NAME\":\"abc\"", "1", "", "", ""}),
     [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
+
+// Where the thread id comes from when the page does not link to its thread over http: its link
+// over https, else the typed address. A page that names no thread by any of them lists nothing.
+struct ThreadSourceCase {
+  const char* name;
+  std::string page;     // UTF-8; "HOST" stands for the forum host, "TID" for the published thread
+  std::string address;  // typed into the edit box, the same placeholders; the page is served there
+  bool listed;          // the published thread's pictures, or no album request and an error
+};
+void PrintTo(const ThreadSourceCase& c, std::ostream* out) { *out << c.name; }
+
+class ThreadSourceTest : public AnalysePostTest, public ::testing::WithParamInterface<ThreadSourceCase> {};
+
+TEST_P(ThreadSourceTest, ListsTheThreadItNamesOrSaysItIsNoPost) {
+  const PublishedPost published = site.publish(scenario(12));
+  const std::string threadId = published.scenario.threadId;
+  auto filled = [&](const std::string& text) {
+    std::string result = withHost(text, site.host());
+    for (std::size_t at = result.find("TID"); at != std::string::npos; at = result.find("TID", at + threadId.size())) {
+      result.replace(at, 3, threadId);
+    }
+    return result;
+  };
+  const std::string address = filled(GetParam().address);
+  const std::string page = filled(GetParam().page);
+  const std::string path = address.substr(address.find('/', std::string("http://").size()));
+  site.server().handle(path.substr(0, path.find('?')),
+                       [page](const auto&) { return testsupport::Reply::text(page, "text/html; charset=utf-8"); });
+  post.pictureTotal = "7";
+  window.appendRow("an earlier post's row");
+
+  press(address);
+
+  if (GetParam().listed) {
+    EXPECT_EQ(post.threadId, threadId);
+    EXPECT_EQ(rowAddresses(window), published.pictureAddresses);
+    EXPECT_EQ(site.albumRequests().size(), 3u);
+    EXPECT_TRUE(window.messages().empty());
+  } else {
+    EXPECT_EQ(post.threadId, "");
+    EXPECT_TRUE(window.rows().empty());
+    EXPECT_TRUE(site.albumRequests().empty());
+    EXPECT_EQ(errorMessages(window), Texts{kNotAPost});
+    EXPECT_EQ(post.pictureTotal, "7");
+  }
+  expectLockedThenUnlocked();
+}
+
+const std::string kForumNameMember = "\"forum_name\":\"\\u6444\\u5f71\"";
+const std::string kVerificationPage =
+    "<html><head><title>安全验证</title></head><body><p>请完成下方验证后继续操作</p></body></html>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, ThreadSourceTest,
+    ::testing::Values(
+        ThreadSourceCase{"HttpLinkOnly", "<a href=\"http://HOST/p/TID\">" + kForumNameMember, "http://HOST/f?kz=TID",
+                         true},
+        ThreadSourceCase{"HttpsLinkOnly", "<a href=\"https://HOST/p/TID\">" + kForumNameMember,
+                         "http://HOST/f?kz=TID", true},
+        ThreadSourceCase{"HttpLinkBeforeHttpsLink",
+                         "<a href=\"https://HOST/p/999\"><a href=\"http://HOST/p/TID\">" + kForumNameMember,
+                         "http://HOST/f?kz=TID", true},
+        ThreadSourceCase{"NoLinkThreadInTypedAddress", kForumNameMember, "http://HOST/p/TID?pid=5#5", true},
+        ThreadSourceCase{"NoLinkNoThreadInTypedAddress", kForumNameMember, "http://HOST/f?kz=TID", false},
+        ThreadSourceCase{"NoLinkNoDigitsAfterP", kForumNameMember, "http://HOST/p/latest", false},
+        ThreadSourceCase{"VerificationPage", kVerificationPage, "http://HOST/safecheck?from=TID", false}),
+    [](const ::testing::TestParamInfo<ThreadSourceCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AnalysePostTest, VerificationPageAtThePostAddressListsNothingAndSaysSo) {
+  PostScenario verification = scenario();
+  verification.pageText = kVerificationPage;
+  const PublishedPost published = site.publish(verification);
+  window.appendRow("an earlier post's row");
+
+  press(published.pageUrl + "?pid=1");
+
+  EXPECT_EQ(post.threadId, published.scenario.threadId) << "the typed address names the thread";
+  EXPECT_EQ(post.forumName, "");
+  EXPECT_TRUE(window.rows().empty());
+  EXPECT_EQ(site.albumRequests().size(), 1u) << "the album knows no thread without its forum's name";
+  EXPECT_EQ(errorMessages(window), Texts{kNoPictures});
+  expectLockedThenUnlocked();
+}
 
 class NoPageTest : public AnalysePostTest, public ::testing::WithParamInterface<const char*> {};
 

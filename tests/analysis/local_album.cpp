@@ -34,7 +34,8 @@ std::string pictureId(int number) {
 }
 
 std::string pictureUrl(int number) {
-  return "https://tiebapic.example.com/forum/w580/sign=5e1f0a9b/pic/item/" + pictureId(number) + ".jpg";
+  return "https://tiebapic.example.com/safecheck?src=https://pic.example.com/forum/pic/item/" + pictureId(number) +
+         ".jpg";
 }
 
 std::string listedAddress(const std::string& url) { return url.size() <= 83 ? url : url.substr(url.size() - 83); }

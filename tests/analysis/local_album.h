@@ -19,8 +19,8 @@ namespace postpics::testing {
 
 inline constexpr char kAlbumPath[] = "/mo/q/album";
 
-// A full picture address as the album interface gives it; its last 83 bytes end in
-// "/item/" + a 40-byte id + ".jpg".
+// A full picture address as the album interface gives it: a wrapper whose last 83 bytes are the
+// picture's own address, "https://" + a 15-byte host + "/forum/pic/item/" + a 40-byte id + ".jpg".
 std::string pictureUrl(int number);
 // The 40-byte id inside pictureUrl(number).
 std::string pictureId(int number);
@@ -36,8 +36,8 @@ std::vector<std::string> pictureUrls(int first, int last);
 std::vector<std::string> listedAddresses(const std::vector<std::string>& urls);
 std::vector<std::string> numbersFromOneTo(int last);
 
-// An address whose last 83 bytes hold no "/item/": the listing ends after its page.
-inline const std::string kAddressWithoutNextId = "https://tiebapic.example.com/forum/pic/last-picture.jpg";
+// An address that names a folder, not a picture: no id, so the listing ends after its page.
+inline const std::string kAddressWithoutNextId = "https://tiebapic.example.com/forum/pic/";
 
 // Column 0 and column 1 of every row.
 std::vector<std::string> rowNumbers(const MemoryWindow& window);

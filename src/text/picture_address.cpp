@@ -1,0 +1,52 @@
+#include "text/picture_address.h"
+
+#include "text/cuts.h"
+#include "text/markers.h"
+
+namespace postpics {
+
+namespace {
+
+// All markers below are ASCII below 0x40, which is never the second byte of a GBK character, so
+// byte-wise searching is exact on GBK Text.
+constexpr std::string_view kSchemeEnd = "://";
+constexpr std::string_view kPathEnds = "?#";
+constexpr std::string_view kItemFolder = "/item/";
+
+std::string_view lastSegment(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+Text listedPictureAddress(const Text& url) {
+  const Text cut = rightText(url, kPictureAddressLength);
+  const bool cutIsAnAddress = cut.starts_with("http://") || cut.starts_with("https://");
+  return cutIsAnAddress ? cut : url;
+}
+
+Text picturePath(const Text& address) {
+  const std::size_t schemeEnd = address.find(kSchemeEnd);
+  if (schemeEnd == Text::npos) return Text();
+  const std::size_t pathStart = address.find('/', schemeEnd + kSchemeEnd.size());
+  const std::size_t pathEnd = address.find_first_of(kPathEnds, schemeEnd + kSchemeEnd.size());
+  if (pathStart == Text::npos || pathStart > pathEnd) return Text();
+  return address.substr(pathStart, pathEnd - pathStart);
+}
+
+Text pictureIdOf(const Text& address) {
+  const Text path = picturePath(address);
+  if (path.find(kItemFolder) != Text::npos) return allTextBetween(path, Text(kItemFolder), ".");
+  const std::string_view segment = lastSegment(path);
+  return Text(segment.substr(0, segment.find('.')));
+}
+
+Text pictureExtensionOf(const Text& address) {
+  const Text path = picturePath(address);
+  const std::string_view segment = lastSegment(path);
+  const std::size_t dot = segment.rfind('.');
+  return dot == std::string_view::npos ? Text() : Text(segment.substr(dot));
+}
+
+}  // namespace postpics
