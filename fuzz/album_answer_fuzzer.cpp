@@ -15,14 +15,12 @@
 #include "analysis/json_text.h"
 #include "fuzz_support.h"
 #include "text/cuts.h"
-#include "text/markers.h"
 #include "text/numbers.h"
+#include "text/picture_address.h"
 #include "text/url_coding.h"
 
 namespace postpics::fuzz {
 namespace {
-
-constexpr int kPictureAddressLength = 83;  // the part of a url the picture list keeps
 
 void checkJsonText(const json_object* node) {
   const Text text = jsonText(node);
@@ -79,12 +77,17 @@ void checkPage(const AlbumPage& page) {
   const std::size_t count = jsonArrayLength(images);
   Text address;
   for (std::size_t index = 0; index < count; ++index) {
-    address = rightText(page.textOf(jsonMember(jsonElement(images, index), "url")), kPictureAddressLength);
-    require(textLength(address) <= kPictureAddressLength, "a picture address keeps at most 83 bytes");
+    const Text url = page.textOf(jsonMember(jsonElement(images, index), "url"));
+    address = listedPictureAddress(url);
+    require(address == url || (address == rightText(url, kPictureAddressLength) && address.starts_with("http")),
+            "a picture address is the url, or its last 83 bytes when they begin an address");
   }
-  const Text nextId = allTextBetween(address, "/item/", ".");
-  require(address.find("/item/" + nextId + ".") != Text::npos || nextId.empty(),
-          "the next id stands between /item/ and a dot of the last address");
+  const Text nextId = pictureIdOf(address);
+  const Text extension = pictureExtensionOf(address);
+  require(address.find(nextId) != Text::npos, "the next id is a piece of the last address");
+  for (const Text& piece : {nextId, extension}) {
+    require(piece.find_first_of("/?#") == Text::npos, "an id or extension is one piece of a path");
+  }
   requireText(page.textOf(jsonMember(data, "total")), "the picture total holds no NUL");
 }
 

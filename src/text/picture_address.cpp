@@ -37,7 +37,11 @@ Text picturePath(const Text& address) {
 
 Text pictureIdOf(const Text& address) {
   const Text path = picturePath(address);
-  if (path.find(kItemFolder) != Text::npos) return allTextBetween(path, Text(kItemFolder), ".");
+  if (path.find(kItemFolder) != Text::npos) {
+    const Text id = allTextBetween(path, Text(kItemFolder), ".");
+    // A dot only in a later segment would take folders into the id, and a file name is one name.
+    if (id.find('/') == Text::npos) return id;
+  }
   const std::string_view segment = lastSegment(path);
   return Text(segment.substr(0, segment.find('.')));
 }

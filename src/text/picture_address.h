@@ -21,8 +21,8 @@ Text listedPictureAddress(const Text& url);
 Text picturePath(const Text& address);
 
 // The id of the picture an address names, from its path: the text between "/item/" and the next
-// "."; where the path holds no "/item/", its last segment up to the first ".". Empty when the
-// address has no path or the path names no picture.
+// "." within one segment; where the path holds no such "/item/", its last segment up to the first
+// ".". Empty when the address has no path or the path names no picture. Never holds a "/".
 Text pictureIdOf(const Text& address);
 
 // The extension of the path's last segment, from its last "." on (".jpg"); empty when it has none.

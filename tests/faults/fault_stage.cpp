@@ -100,7 +100,7 @@ void FaultStage::prepareDisk() {
   std::filesystem::create_directory(earlierPost);
   fixtures::writeFile(earlierPost / kEarlierPostPicture, "a picture of an earlier post");
   if (titleNamesAFolder) {
-    const std::filesystem::path folder = program() / scenario.title;
+    const std::filesystem::path folder = program() / this->folder();
     std::filesystem::create_directory(folder);
     fixtures::writeFile(folder / "notes.txt", "the user's own file");
     // The same post saved before, since edited: every picture already has a good file.
@@ -135,11 +135,15 @@ std::vector<std::string> FaultStage::rowAddresses() const {
 }
 
 std::string FaultStage::savedPath(int number, const std::string& address) const {
-  return (std::filesystem::path("program") / scenario.title / savedName(number, address)).string();
+  return (std::filesystem::path("program") / folder() / savedName(number, address)).string();
 }
 
 std::string FaultStage::savedName(int number, const std::string& address) const {
-  return zeroPad(number, textLength(postContext.pictureTotal)) + "_" + rightText(address, kPictureFileNameLength);
+  const auto named = savedNames.find(address);
+  const std::string name = named != savedNames.end() ? named->second : rightText(address, kPictureFileNameLength);
+  return zeroPad(number, textLength(postContext.pictureTotal)) + "_" + name;
 }
+
+std::filesystem::path FaultStage::folder() const { return folderName.empty() ? scenario.title : folderName; }
 
 }  // namespace postpics::faults

@@ -44,6 +44,10 @@ class FaultStage {
   // the published post's, unless a row serves an album of its own.
   std::vector<std::string> listedAddresses;
   std::map<std::string, std::string> servedBodies;
+  // The saved file's name after its number and "_", by address, where it is not the address's
+  // last 44 bytes; and the folder's name on disk, where it is not the title.
+  std::map<std::string, std::string> savedNames;
+  std::string folderName;
   std::unique_ptr<FileSystem> fileSystem = std::make_unique<FileSystem>();
   std::function<void()> afterSeeding;    // the disk, once the earlier run's files are there
   std::function<void()> beforeDownload;  // between the two commands
@@ -90,6 +94,7 @@ class FaultStage {
 
  private:
   std::string savedName(int number, const std::string& address) const;
+  std::filesystem::path folder() const;
 
   const TransferSettings originalSettings_ = transferSettings();
   fixtures::ScratchDirectory scratch_;  // on a real disk, also where /tmp is a tmpfs

@@ -308,6 +308,8 @@ Arrange addressClimbingOutOfTheFolder() {
     const auto& addresses = stage.published().pictureAddresses;
     stage.listedAddresses = {addresses[0], climbing, addresses[2]};
     stage.servedBodies[climbing] = "escaped";
+    // Named after its path's last segment, no id and the extension: inside the folder.
+    stage.savedNames[climbing] = ".jpg";
     stage.answerAlbum({{"0", stage.albumPage(stage.listedAddresses)}}, stage.noMorePictures());
     stage.afterSeeding = [&stage] {
       std::filesystem::create_directory(stage.program() / stage.scenario.title / "02_");
@@ -425,9 +427,10 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"ServerErrorOnSecondPage", albumFails(AlbumFault::ServerError, 2), kFirstTwoSaved,
                   {incompleteList(2)}},
         FaultCase{"CutMidBodyOnSecondPage", albumFails(AlbumFault::CutBody, 2), kFirstTwoSaved, {incompleteList(2)}},
-        // An answer that came, whatever it holds, ends the album as the forum meant it.
-        FaultCase{"NotJsonOnSecondPage", albumFails(AlbumFault::NotJson, 2), kFirstTwoSaved},
-        FaultCase{"NestedTenThousandDeepOnSecondPage", secondAlbumPage(albumNestedTenThousandDeep), kFirstTwoSaved},
+        // An answer that is no JSON at all is no album page, whatever its status: the list is short.
+        FaultCase{"NotJsonOnSecondPage", albumFails(AlbumFault::NotJson, 2), kFirstTwoSaved, {incompleteList(2)}},
+        FaultCase{"NestedTenThousandDeepOnSecondPage", secondAlbumPage(albumNestedTenThousandDeep), kFirstTwoSaved,
+                  {incompleteList(2)}},
         FaultCase{"StallsOnSecondPage", secondAlbumPage(albumEnding(Reply::Ending::StallAfterHeaders)), kFirstTwoSaved,
                   {incompleteList(2)}},
         FaultCase{"EndlessSecondPage", secondAlbumPage(albumEnding(Reply::Ending::Endless)), kFirstTwoSaved,
@@ -453,7 +456,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 kHeldWhilePassingOn},
                       FaultCase{"RedirectLoop", pictureAnswers(2, pictureRedirectingToItself), kMiddleFailed},
                       FaultCase{"HeaderBlockOver5000Bytes", pictureAnswers(2, pictureWithLargeHeaderBlock), kAllSaved},
-                      FaultCase{"AddressClimbingOutOfTheFolder", addressClimbingOutOfTheFolder(), kMiddleFailed}),
+                      FaultCase{"AddressClimbingOutOfTheFolder", addressClimbingOutOfTheFolder(), kAllSaved}),
     rowName);
 
 // A title that cannot name one folder inside the program's: the message, and every picture failed.
@@ -461,8 +464,22 @@ INSTANTIATE_TEST_SUITE_P(
     Title, WholeFlowFaultTest,
     ::testing::Values(FaultCase{"ParentFolder", titled(".."), kAllFailed, {kFolderMessage}},
                       FaultCase{"WithASlash", titled("a/b"), kAllFailed, {kFolderMessage}},
-                      FaultCase{"Of300CjkCharacters", titled(repeated("图", 300)), kAllFailed, {kFolderMessage}},
                       FaultCase{"WithControlBytes", titled("春日\x01\x1b[31m\x7f花园"), kAllFailed, {kFolderMessage}}),
+    rowName);
+
+// A title longer than a folder name may be: the folder takes its first characters, the same ones
+// the earlier run's folder took, and every picture is saved there.
+Arrange titledWithFolder(std::string title, std::string folder) {
+  return [=](FaultStage& stage) {
+    stage.scenario.title = title;
+    stage.folderName = folder;
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LongTitle, WholeFlowFaultTest,
+    ::testing::Values(FaultCase{"Of300CjkCharacters", titledWithFolder(repeated("图", 300), repeated("图", 85)),
+                                kAllSaved}),
     rowName);
 
 INSTANTIATE_TEST_SUITE_P(
