@@ -1,5 +1,7 @@
 #pragma once
 // Pages through the forum's album interface and lists every picture of a thread, one row each.
+// Tells the user when a page never came or was no album page (the list is short), and when the
+// whole album held no picture.
 
 #include "window/command_context.h"
 

@@ -7,8 +7,8 @@ namespace postpics {
 
 namespace {
 
-// All markers below are ASCII below 0x40, which is never the second byte of a GBK character, so
-// byte-wise searching is exact on GBK Text.
+// Each marker begins with a byte below 0x40, which is never the second byte of a GBK character, and
+// the ASCII after it stands alone: byte-wise searching is exact on GBK Text.
 constexpr std::string_view kSchemeEnd = "://";
 constexpr std::string_view kPathEnds = "?#";
 constexpr std::string_view kItemFolder = "/item/";
@@ -26,7 +26,7 @@ Text listedPictureAddress(const Text& url) {
   return cutIsAnAddress ? cut : url;
 }
 
-Text picturePath(const Text& address) {
+Text addressPath(const Text& address) {
   const std::size_t schemeEnd = address.find(kSchemeEnd);
   if (schemeEnd == Text::npos) return Text();
   const std::size_t pathStart = address.find('/', schemeEnd + kSchemeEnd.size());
@@ -36,7 +36,7 @@ Text picturePath(const Text& address) {
 }
 
 Text pictureIdOf(const Text& address) {
-  const Text path = picturePath(address);
+  const Text path = addressPath(address);
   if (path.find(kItemFolder) != Text::npos) {
     const Text id = allTextBetween(path, Text(kItemFolder), ".");
     // A dot only in a later segment would take folders into the id, and a file name is one name.
@@ -47,7 +47,7 @@ Text pictureIdOf(const Text& address) {
 }
 
 Text pictureExtensionOf(const Text& address) {
-  const Text path = picturePath(address);
+  const Text path = addressPath(address);
   const std::string_view segment = lastSegment(path);
   const std::size_t dot = segment.rfind('.');
   return dot == std::string_view::npos ? Text() : Text(segment.substr(dot));

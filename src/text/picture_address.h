@@ -6,9 +6,9 @@
 
 namespace postpics {
 
-// The forum's own picture addresses end in a 83-byte address: a 39-byte prefix ending in
-// "/item/", the 40-byte picture id and ".jpg". Longer ones wrap it (a redirect whose src= holds
-// it); their last 83 bytes are shown, as they always were.
+// The forum's own picture addresses are 83 bytes: a 39-byte prefix ending in "/item/", the 40-byte
+// picture id and ".jpg". An address that wraps one (a redirect whose src= holds it) ends in it and
+// shows just those 83 bytes, as it always did.
 inline constexpr int kPictureAddressLength = 83;
 
 // The last kPictureAddressLength bytes of url where they form an address of their own (begin with
@@ -18,7 +18,7 @@ Text listedPictureAddress(const Text& url);
 
 // The path of an address: from the first "/" after "://" to the query or fragment. Empty for a
 // text without "://", such as the "0" of a picture that came without address.
-Text picturePath(const Text& address);
+Text addressPath(const Text& address);
 
 // The id of the picture an address names, from its path: the text between "/item/" and the next
 // "." within one segment; where the path holds no such "/item/", its last segment up to the first

@@ -80,7 +80,7 @@ TEST(PictureAddress, KeepsTheLast83BytesOnlyWhenTheyBeginAnAddress) {
   for (const Case& c : cases) EXPECT_EQ(listedPictureAddress(c.url), c.listed) << c.what;
 }
 
-TEST(PictureAddress, PathRunsFromTheHostToTheQueryOrFragment) {
+TEST(AddressPath, RunsFromTheHostToTheQueryOrFragment) {
   struct Case {
     Text address;
     Text path;
@@ -93,7 +93,7 @@ TEST(PictureAddress, PathRunsFromTheHostToTheQueryOrFragment) {
       {"http://h", ""},
       {"/a/b.jpg", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(picturePath(c.address), c.path) << c.address;
+  for (const Case& c : cases) EXPECT_EQ(addressPath(c.address), c.path) << c.address;
 }
 
 }  // namespace
