@@ -27,6 +27,8 @@ namespace {
 // The first byte of every TLS handshake record; no HTTP method starts with it.
 constexpr unsigned char kTlsHandshakeRecord = 0x16;
 constexpr int kListenBacklog = 128;
+constexpr std::string_view kBadRequest =
+    "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 
 [[noreturn]] void fail(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
 
@@ -81,6 +83,7 @@ struct ForumServer::Impl {
   explicit Impl(const ServerOptions& options)
       : tls(options.certificate ? *options.certificate : trustedServerCertificate()),
         connectionUse(options.connections),
+        plainHttpOnly(options.plainHttpOnly),
         listenFd(listenOnLoopback(options.port)),
         port(boundPort(listenFd)) {
     ignoreBrokenPipes();
@@ -128,6 +131,12 @@ struct ForumServer::Impl {
     if (!firstByte) return;
     if (*firstByte != kTlsHandshakeRecord) {
       exchange(socket, false);
+      return;
+    }
+    if (plainHttpOnly) {
+      // Read first, as a server reads a request: closing on unread bytes would reset the connection.
+      char hello[16 * 1024];
+      if (socket.read(hello, sizeof hello) > 0 && socket.write(kBadRequest)) socket.finish();
       return;
     }
     if (takeOne(handshakesToCut)) {
@@ -203,6 +212,7 @@ struct ForumServer::Impl {
 
   const TlsContext tls;
   const ConnectionUse connectionUse;
+  const bool plainHttpOnly;
   std::atomic<int> connectionCount{0};
   StopSignal stop;
   const int listenFd;

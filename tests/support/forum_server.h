@@ -37,6 +37,9 @@ struct ServerOptions {
   // untrustedServerCertificate() serves one signed by a CA no client is told about.
   std::optional<ServerCertificate> certificate{};
   ConnectionUse connections = ConnectionUse::KeepAlive;
+  // Speaks plain HTTP only, as a web server's http port does: a TLS handshake is read as a
+  // request it cannot parse and answered with a plain "400 Bad Request".
+  bool plainHttpOnly = false;
 };
 
 class ForumServer {

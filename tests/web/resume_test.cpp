@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "pattern_body.h"
 #include "picture_file.h"
 #include "web/http_request.h"
 #include "wire_fixture.h"
@@ -20,18 +21,12 @@ using testsupport::Versioning;
 constexpr char kPath[] = "/picture";
 constexpr std::size_t kSize = 40000;
 
-std::string patternBody() {
-  std::string body(kSize, '\0');
-  for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i * 131 % 251);
-  return body;
-}
-
 class ResumeTest : public WireTest {
  protected:
   ResumeTest() {
     server_.handle(kPath, [this](const RecordedRequest&) { return Reply::text(body_, "image/jpeg"); });
   }
-  const std::string body_ = patternBody();
+  const std::string body_ = patternBody(kSize);
 };
 
 TEST_F(ResumeTest, ACutPictureEndsUpWholeWhateverTheForumDoesWithRanges) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "pattern_body.h"
 #include "picture_file.h"
 #include "web/http_request.h"
 #include "wire_fixture.h"
@@ -23,13 +24,6 @@ using namespace std::chrono_literals;
 
 constexpr char kPath[] = "/picture";
 
-// 64 KiB in which a lost, doubled or shifted piece shows.
-std::string patternBody() {
-  std::string body(64 * 1024, '\0');
-  for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + (i * 7 + i / 251) % 26);
-  return body;
-}
-
 class RetryTest : public WireTest {
  protected:
   RetryTest() {
@@ -42,7 +36,7 @@ class RetryTest : public WireTest {
 
   std::string url(bool tls) const { return tls ? server_.httpsUrl(kPath) : server_.httpUrl(kPath); }
 
-  const std::string body_ = patternBody();
+  const std::string body_ = patternBody(64 * 1024);
 };
 
 enum class Taker { Memory, Sink };
@@ -165,8 +159,8 @@ TEST_F(RetryTest, ALastingFaultEndsTheRequestAfterOneTry) {
     long status;
   };
   const Case cases[] = {
-      {"404", Fault::busy(404), 404},
-      {"403", Fault::busy(403), 403},
+      {"404", Fault::withStatus(404), 404},
+      {"403", Fault::withStatus(403), 403},
       {"503 asking for an hour in seconds", Fault::busy(503, "3600"), 503},
       {"503 asking for an hour as a date", Fault::busy(503, inAnHour), 503},
   };
@@ -186,7 +180,8 @@ TEST_F(RetryTest, ALastingFaultEndsTheRequestAfterOneTry) {
   server_.clearRequests();
   server_.failNext(kPath, Fault::reset(CutPoint::MidBody));
   HttpExchange full;
-  const HttpResponse refused = performHttpRequest(server_.httpUrl(kPath), full, [](std::string_view) { return false; });
+  PictureFile fullDisk{.fullDisk = true};
+  const HttpResponse refused = performHttpRequest(server_.httpUrl(kPath), full, fullDisk.sink(), fullDisk.restart());
   EXPECT_FALSE(refused.outcome.completed);
   EXPECT_EQ(server_.requestsTo(kPath).size(), 1u) << "a sink that refuses (a full disk) is not tried again";
 }
