@@ -54,6 +54,7 @@ Reply statusAlone(const Fault& fault) {
   Reply answer = Reply::text(fault.status == 204 ? "" : reasonOf(fault.status));
   answer.status = fault.status;
   answer.reason = reasonOf(fault.status);
+  if (!fault.date.empty()) answer.headers.emplace_back("Date", fault.date);
   if (!fault.retryAfter.empty()) answer.headers.emplace_back("Retry-After", fault.retryAfter);
   return answer;
 }

@@ -38,6 +38,7 @@ struct Fault {
   CutPoint cut = CutPoint::BeforeBody;
   int status = 503;
   std::string retryAfter{};  // seconds ("1") or an HTTP date; no line when empty
+  std::string date{};        // a Date line, as a server whose clock is off would send it; none when empty
 
   // A busy status (408, 429, 503 ...), which a client may try again.
   static Fault busy(int status, std::string retryAfter = "") {

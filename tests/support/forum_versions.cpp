@@ -61,6 +61,11 @@ Reply part(Reply whole, const ByteRange& range, const Versioning& versioning) {
   if (versioning.partCap > 0) last = std::min(last, first + versioning.partCap - 1);
   whole.status = 206;
   whole.reason = "Partial Content";
+  if (versioning.weakEtagOnParts) {
+    for (auto& [name, value] : whole.headers) {
+      if (name == "ETag") value = "W/" + value;
+    }
+  }
   const std::string span = std::to_string(first) + "-" + std::to_string(last);
   const std::string total = std::to_string(size + versioning.misstatedTotal);
   whole.headers.emplace_back("Content-Range", "bytes " + span + "/" + total);

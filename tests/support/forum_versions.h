@@ -25,6 +25,7 @@ struct Versioning {
 
   // The ways real hosts get parts wrong, each on its own:
   bool weakEtag = false;                  // ETag: W/"v<n>", which pins no bytes
+  bool weakEtagOnParts = false;           // a 206 turns its strong ETag into the weak one
   int replacedAfter = 0;                  // answers after this many are of version 2, with other bytes
   bool ignoreIfRange = false;             // Range is honoured whatever If-Range names
   std::size_t partCap = 0;                // a 206 carries at most this many bytes; 0: no cap

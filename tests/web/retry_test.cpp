@@ -142,17 +142,17 @@ TEST_F(RetryTest, ARefusedConnectionIsTriedAgainOnceTheForumListens) {
   EXPECT_EQ(later->requestsTo(kPath).size(), 1u);
 }
 
+// An HTTP date, seconds from the local clock's now.
+std::string httpDateFromNow(std::time_t seconds) {
+  char text[64];
+  const std::time_t then = std::time(nullptr) + seconds;
+  std::tm parts{};
+  gmtime_r(&then, &parts);
+  std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &parts);
+  return text;
+}
+
 TEST_F(RetryTest, ALastingFaultEndsTheRequestAfterOneTry) {
-  ForumServer untrusted({.certificate = testsupport::untrustedServerCertificate()});
-  untrusted.handle(kPath, [](const RecordedRequest&) { return Reply::text("never"); });
-  const std::string inAnHour = [] {
-    char text[64];
-    const std::time_t later = std::time(nullptr) + 3600;
-    std::tm parts{};
-    gmtime_r(&later, &parts);
-    std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &parts);
-    return std::string(text);
-  }();
   struct Case {
     const char* name;
     Fault fault;
@@ -161,21 +161,39 @@ TEST_F(RetryTest, ALastingFaultEndsTheRequestAfterOneTry) {
   const Case cases[] = {
       {"404", Fault::withStatus(404), 404},
       {"403", Fault::withStatus(403), 403},
+      {"404 cut half-way through its page", Fault::withCutStatus(404), 404},
+      {"403 cut half-way through its page", Fault::withCutStatus(403), 403},
       {"503 asking for an hour in seconds", Fault::busy(503, "3600"), 503},
-      {"503 asking for an hour as a date", Fault::busy(503, inAnHour), 503},
+      {"503 asking for an hour as a date", Fault::busy(503, httpDateFromNow(3600)), 503},
   };
   for (const Case& c : cases) {
-    server_.clearRequests();
-    server_.failNext(kPath, c.fault);  // a second try would get the picture
-    HttpExchange exchange;
-    const HttpResponse response = performHttpRequest(server_.httpUrl(kPath), exchange);
-    EXPECT_EQ(response.outcome.status, c.status) << c.name;
-    EXPECT_EQ(server_.requestsTo(kPath).size(), 1u) << c.name;
+    for (const bool tls : {false, true}) {
+      ForumServer forum;
+      forum.handle(kPath, [this](const RecordedRequest&) { return Reply::text(body_, "image/jpeg"); });
+      forum.failNext(kPath, c.fault);  // a second try would get the picture
+      HttpExchange exchange;
+      const std::string address = tls ? forum.httpsUrl(kPath) : forum.httpUrl(kPath);
+      const HttpResponse response = performHttpRequest(address, exchange);
+      EXPECT_FALSE(response.outcome.completed && response.body == body_) << c.name;
+      EXPECT_EQ(response.outcome.status, c.status) << c.name;
+      EXPECT_EQ(forum.requestsTo(kPath).size(), 1u) << c.name;
+      EXPECT_EQ(forum.connectionCount(), 1) << c.name;
+    }
   }
 
-  HttpExchange exchange;
-  EXPECT_FALSE(performHttpRequest(untrusted.httpsUrl(kPath), exchange).outcome.completed);
-  EXPECT_EQ(untrusted.connectionCount(), 1) << "a certificate that fails verification is not tried again";
+  // Handshakes that fail the same way every time.
+  const ForumServer untrusted({.certificate = testsupport::untrustedServerCertificate()});
+  const ForumServer plainOnly({.plainHttpOnly = true});
+  struct Refusal {
+    const char* name;
+    const ForumServer& forum;
+  };
+  for (const Refusal& c : {Refusal{"a certificate that fails verification", untrusted},
+                           Refusal{"https to a port that speaks plain HTTP", plainOnly}}) {
+    HttpExchange exchange;
+    EXPECT_FALSE(performHttpRequest(c.forum.httpsUrl(kPath), exchange).outcome.completed) << c.name;
+    EXPECT_EQ(c.forum.connectionCount(), 1) << c.name << " is not tried again";
+  }
 
   server_.clearRequests();
   server_.failNext(kPath, Fault::reset(CutPoint::MidBody));
@@ -184,6 +202,39 @@ TEST_F(RetryTest, ALastingFaultEndsTheRequestAfterOneTry) {
   const HttpResponse refused = performHttpRequest(server_.httpUrl(kPath), full, fullDisk.sink(), fullDisk.restart());
   EXPECT_FALSE(refused.outcome.completed);
   EXPECT_EQ(server_.requestsTo(kPath).size(), 1u) << "a sink that refuses (a full disk) is not tried again";
+}
+
+TEST_F(RetryTest, RetryAfterIsMeasuredOnTheServersClockAndAnUnreadableOneMeansNotSoon) {
+  // The longest Retry-After honoured is 30 s; a clock 10 minutes off dwarfs it either way.
+  constexpr std::time_t kTenMinutes = 600;
+  const auto busy = [](std::string retryAfter, std::string date) {
+    Fault fault = Fault::busy(503, std::move(retryAfter));
+    fault.date = std::move(date);
+    return fault;
+  };
+  struct Case {
+    const char* name;
+    Fault fault;
+    std::size_t requests;  // 1: ended at once; 2: waited, then the picture
+  };
+  const Case cases[] = {
+      {"20 digits", Fault::busy(503, "92233720368547758070"), 1},
+      {"a negative number", Fault::busy(503, "-5"), 1},
+      {"40 s after a Date 10 minutes behind the local clock",
+       busy(httpDateFromNow(-kTenMinutes + 40), httpDateFromNow(-kTenMinutes)), 1},
+      {"the very Date of a server 10 minutes ahead of the local clock",
+       busy(httpDateFromNow(kTenMinutes), httpDateFromNow(kTenMinutes)), 2},
+      {"a date in the past, and no Date", Fault::busy(503, httpDateFromNow(-kTenMinutes)), 2},
+  };
+  for (const Case& c : cases) {
+    server_.clearRequests();
+    server_.failNext(kPath, c.fault);
+    HttpExchange exchange;
+    const HttpResponse response = performHttpRequest(server_.httpUrl(kPath), exchange);
+    EXPECT_EQ(server_.requestsTo(kPath).size(), c.requests) << c.name;
+    EXPECT_EQ(response.outcome.status, c.requests == 1 ? 503 : 200) << c.name;
+    EXPECT_EQ(response.outcome.completed && response.body == body_, c.requests == 2) << c.name;
+  }
 }
 
 TEST_F(RetryTest, ARequestWithABodyIsNeverSentTwice) {
