@@ -181,18 +181,26 @@ TEST_F(RetryTest, ALastingFaultEndsTheRequestAfterOneTry) {
     }
   }
 
-  // Handshakes that fail the same way every time.
-  const ForumServer untrusted({.certificate = testsupport::untrustedServerCertificate()});
-  const ForumServer plainOnly({.plainHttpOnly = true});
-  struct Refusal {
+  // Handshakes that fail the same way every time, beside one that broke on the way.
+  struct Handshake {
     const char* name;
-    const ForumServer& forum;
+    testsupport::ServerOptions options;
+    int cutHandshakes;
+    int connections;
   };
-  for (const Refusal& c : {Refusal{"a certificate that fails verification", untrusted},
-                           Refusal{"https to a port that speaks plain HTTP", plainOnly}}) {
+  const Handshake handshakes[] = {
+      {"a certificate that fails verification", {.certificate = testsupport::untrustedServerCertificate()}, 0, 1},
+      {"https to a port that speaks plain HTTP", {.plainHttpOnly = true}, 0, 1},
+      {"a handshake cut short, tried again", {}, 1, 2},
+  };
+  for (const Handshake& c : handshakes) {
+    ForumServer forum(c.options);
+    forum.handle(kPath, [this](const RecordedRequest&) { return Reply::text(body_, "image/jpeg"); });
+    forum.cutNextHandshakes(c.cutHandshakes);
     HttpExchange exchange;
-    EXPECT_FALSE(performHttpRequest(c.forum.httpsUrl(kPath), exchange).outcome.completed) << c.name;
-    EXPECT_EQ(c.forum.connectionCount(), 1) << c.name << " is not tried again";
+    const HttpResponse response = performHttpRequest(forum.httpsUrl(kPath), exchange);
+    EXPECT_EQ(response.outcome.completed && response.body == body_, c.connections > 1) << c.name;
+    EXPECT_EQ(forum.connectionCount(), c.connections) << c.name;
   }
 
   server_.clearRequests();
