@@ -1,9 +1,7 @@
 #include "web/resume_judge.h"
 
-#include <algorithm>
 #include <limits>
 
-#include "web/checked_length.h"
 #include "web/http_status.h"
 
 namespace postpics {

@@ -253,6 +253,8 @@ int triesOfEveryRequest() { return RetryPolicy{}.maxTries; }
 
 const LastingFault kLastingFaults[] = {
     {"NotFound", Fault::withStatus(404), 1, 1},
+    {"NotFoundCutShort", Fault::withCutStatus(404), 1, 1},
+    {"ForbiddenCutShort", Fault::withCutStatus(403), 1, 1},
     {"Gone", Fault::withStatus(410), 1, 1},
     {"RetryAfterAnHour", Fault::busy(503, "3600"), 1, 1},
     {"BusyEveryTry", Fault::busy(503), triesOfEveryRequest(), triesOfEveryRequest()},
