@@ -65,6 +65,13 @@ void sendEachWriteAtOnce(int fd) {
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
+// Reads what the client sent first (its TLS hello), as a server reads a request before it answers
+// or closes: closing on unread bytes would reset the connection instead.
+bool readClientsFirstWords(SocketChannel& socket) {
+  char hello[16 * 1024];
+  return socket.read(hello, sizeof hello) > 0;
+}
+
 int boundPort(int fd) {
   sockaddr_in address{};
   socklen_t length = sizeof address;
@@ -134,12 +141,15 @@ struct ForumServer::Impl {
       return;
     }
     if (plainHttpOnly) {
-      // Read first, as a server reads a request: closing on unread bytes would reset the connection.
-      char hello[16 * 1024];
-      if (socket.read(hello, sizeof hello) > 0 && socket.write(kBadRequest)) socket.finish();
+      if (readClientsFirstWords(socket) && socket.write(kBadRequest)) socket.finish();
       return;
     }
     if (takeOne(handshakesToCut)) {
+      socket.finish();
+      return;
+    }
+    if (takeOne(handshakesToEnd)) {
+      readClientsFirstWords(socket);
       socket.finish();
       return;
     }
@@ -226,6 +236,7 @@ struct ForumServer::Impl {
   std::map<std::string, Versioning, std::less<>> versionings;
   std::map<std::string, int, std::less<>> answersTo;
   std::atomic<int> handshakesToCut{0};
+  std::atomic<int> handshakesToEnd{0};
 
   // Touched by the accepting thread only, and by the destructor once that thread has ended.
   std::list<Connection> connections;
@@ -267,6 +278,8 @@ void ForumServer::clearFaults() {
 }
 
 void ForumServer::cutNextHandshakes(int times) { impl_->handshakesToCut += times; }
+
+void ForumServer::endNextHandshakes(int times) { impl_->handshakesToEnd += times; }
 
 void ForumServer::version(std::string path, Versioning versioning) {
   std::lock_guard lock(impl_->mutex);

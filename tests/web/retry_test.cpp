@@ -185,18 +185,21 @@ TEST_F(RetryTest, ALastingFaultEndsTheRequestAfterOneTry) {
   struct Handshake {
     const char* name;
     testsupport::ServerOptions options;
-    int cutHandshakes;
+    int resetHandshakes;
+    int endedHandshakes;
     int connections;
   };
   const Handshake handshakes[] = {
-      {"a certificate that fails verification", {.certificate = testsupport::untrustedServerCertificate()}, 0, 1},
-      {"https to a port that speaks plain HTTP", {.plainHttpOnly = true}, 0, 1},
-      {"a handshake cut short, tried again", {}, 1, 2},
+      {"a certificate that fails verification", {.certificate = testsupport::untrustedServerCertificate()}, 0, 0, 1},
+      {"https to a port that speaks plain HTTP", {.plainHttpOnly = true}, 0, 0, 1},
+      {"a handshake reset, tried again", {}, 1, 0, 2},
+      {"a handshake ended by a close, tried again", {}, 0, 1, 2},
   };
   for (const Handshake& c : handshakes) {
     ForumServer forum(c.options);
     forum.handle(kPath, [this](const RecordedRequest&) { return Reply::text(body_, "image/jpeg"); });
-    forum.cutNextHandshakes(c.cutHandshakes);
+    forum.cutNextHandshakes(c.resetHandshakes);
+    forum.endNextHandshakes(c.endedHandshakes);
     HttpExchange exchange;
     const HttpResponse response = performHttpRequest(forum.httpsUrl(kPath), exchange);
     EXPECT_EQ(response.outcome.completed && response.body == body_, c.connections > 1) << c.name;
