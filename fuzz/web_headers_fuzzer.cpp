@@ -122,12 +122,17 @@ void checkResumeAndRetry(const Text& block) {
                 lines.find("\r\n") != Text::npos,
             "a resumed request adds exactly two header lines");
   }
-  if (const std::optional<Text> range = fieldValue(block, "Content-Range")) {
-    require(block.find(*range) != Text::npos, "a field value is part of its block");
-    int starts = 0;
-    for (std::int64_t from = 0; from < 64; ++from) starts += partStartsAt(block, from) ? 1 : 0;
-    require(starts <= 1, "a part starts at one place at most");
+  if (const std::optional<Text> value = fieldValue(block, "Content-Range")) {
+    require(block.find(*value) != Text::npos, "a field value is part of its block");
+    if (const std::optional<ContentRange> range = contentRangeOf(*value)) {
+      require(range->first.has_value() == range->last.has_value(), "a part names both its ends or neither");
+      require(!range->first || (*range->first >= 0 && *range->first <= *range->last && *range->last < range->total),
+              "a part lies within its total");
+    }
   }
+  const AnswerHead head = answerHeadOf(block);
+  require(!(head.chunked && head.contentLength), "chunked framing leaves no length to trust");
+  require(!head.contentLength || *head.contentLength >= 0, "no length is negative");
   if (const std::optional<Text> asked = fieldValue(block, "Retry-After")) {
     if (const auto wait = retryAfterWait(*asked, 1445412480)) require(wait->count() >= 0, "no wait is negative");
   }

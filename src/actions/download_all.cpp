@@ -13,6 +13,7 @@
 #include "text/numbers.h"
 #include "text/rewrite.h"
 #include "web/http_request.h"
+#include "web/http_status.h"
 
 namespace postpics {
 
@@ -24,9 +25,6 @@ constexpr const char* kFailedMark = "\xA1\xC1";  // "×"
 constexpr const char* kFolderFailedMessage =
     "\xCE\xDE\xB7\xA8\xB4\xB4\xBD\xA8\xCE\xC4\xBC\xFE\xC4\xBF\xC2\xBC!";
 
-// Only a 2xx answer carries the picture: redirects are followed, so a final 3xx has no target.
-constexpr long kFirstSuccessStatus = 200;
-constexpr long kFirstNonSuccessStatus = 300;
 // The most one picture may take. No forum picture comes near it: even a large photo is a few tens
 // of megabytes. An answer past it is a server that never stops sending, which must end before it
 // fills the disk.
@@ -78,7 +76,7 @@ bool fetchPictureInto(FileSystem::FileInProgress& file, WindowServices& window, 
     return file.restart();
   };
   const TransferOutcome outcome = performHttpRequest(address, exchange, sink, restart).outcome;
-  return outcome.completed && outcome.status >= kFirstSuccessStatus && outcome.status < kFirstNonSuccessStatus;
+  return outcome.completed && isSuccessStatus(outcome.status);
 }
 
 bool saveRow(CommandContext& context, FileSystem& fileSystem, int row, int totalLength,

@@ -71,6 +71,14 @@ bool isTheFileNamed(int descriptor, const std::filesystem::path& path) {
          ::lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
 }
 
+// Whether link, followed, leads to the file open as descriptor, named or not.
+bool leadsTo(const std::filesystem::path& link, int descriptor) {
+  struct stat opened;
+  struct stat linked;
+  return ::fstat(descriptor, &opened) == 0 && ::stat(link.c_str(), &linked) == 0 &&
+         linked.st_dev == opened.st_dev && linked.st_ino == opened.st_ino;
+}
+
 }  // namespace
 
 std::string fileSystemName(const Text& gbkName) {
@@ -107,9 +115,15 @@ void FileSystem::removeLeftovers(const std::filesystem::path& folder) {
 FileSystem::TemporaryFile FileSystem::createTemporaryFile(const std::filesystem::path& folder) {
   const int unnamed = createUnnamedFile(folder);
   if (unnamed >= 0) {
-    // Nobody can hold it yet; the lock covers the moment at commit when it has a name.
+    // Nobody can hold it yet; the lock covers the moments when it has a name.
     lockForThisSave(unnamed);
-    return {unnamed, {}};
+    // A file without a name is only worth having if it can be given one at the end: that is
+    // known now, before a byte is fetched, not after the whole picture has arrived. A trial link
+    // cannot tell, since a file once linked and unlinked can never be linked again; what can be
+    // seen is whether the kernel's link to it is there. Without /proc the picture goes into a
+    // named file from the start.
+    if (leadsTo(openFileLink(unnamed), unnamed)) return {unnamed, {}};
+    ::close(unnamed);
   }
   int descriptor = -1;
   std::filesystem::path path = claimFreshName(folder, [&descriptor](const std::filesystem::path& candidate) {
@@ -128,6 +142,21 @@ FileSystem::TemporaryFile FileSystem::createTemporaryFile(const std::filesystem:
 
 int FileSystem::createUnnamedFile(const std::filesystem::path& folder) {
   return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFileMode);
+}
+
+std::filesystem::path FileSystem::openFileLinks() const {
+  return "/proc/self/fd";
+}
+
+std::filesystem::path FileSystem::openFileLink(int descriptor) const {
+  return openFileLinks() / std::to_string(descriptor);
+}
+
+std::filesystem::path FileSystem::linkUnnamedFile(int descriptor, const std::filesystem::path& folder) {
+  const std::string unnamed = openFileLink(descriptor).string();
+  return claimFreshName(folder, [&unnamed](const std::filesystem::path& candidate) {
+    return ::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  });
 }
 
 bool FileSystem::writeBytes(int descriptor, std::string_view bytes) {
@@ -195,11 +224,7 @@ bool FileSystem::FileInProgress::commit() {
 
 bool FileSystem::FileInProgress::nameTemporaryFile() {
   if (!temporary_.path.empty()) return true;
-  // The kernel's link to a file without a name; linking it is what O_TMPFILE is made for.
-  const std::string unnamed = "/proc/self/fd/" + std::to_string(temporary_.descriptor);
-  temporary_.path = claimFreshName(target_.parent_path(), [&unnamed](const std::filesystem::path& candidate) {
-    return ::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0;
-  });
+  temporary_.path = fileSystem_.linkUnnamedFile(temporary_.descriptor, target_.parent_path());
   return !temporary_.path.empty();
 }
 

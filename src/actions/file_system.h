@@ -41,9 +41,19 @@ class FileSystem {
   // A file in folder that has no name until it is given one (O_TMPFILE), so nothing of it lasts
   // when the program dies; -1 where the file system offers no such file.
   virtual int createUnnamedFile(const std::filesystem::path& folder);
+  // Where the kernel shows this process's open files by number (/proc/self/fd): the one way to
+  // give a file without a name a name. Without it (no /proc mounted) no such file can be kept.
+  virtual std::filesystem::path openFileLinks() const;
   virtual bool writeBytes(int descriptor, std::string_view bytes);
   virtual bool flushToDisk(int descriptor);
   virtual bool renameOver(const std::filesystem::path& from, const std::filesystem::path& to);
+
+ private:
+  // The kernel's link to what descriptor has open, under openFileLinks().
+  std::filesystem::path openFileLink(int descriptor) const;
+  // Links the file without a name open as descriptor to a fresh hidden name in folder, the way
+  // O_TMPFILE is made to be linked; the name, or an empty path when it cannot be done.
+  std::filesystem::path linkUnnamedFile(int descriptor, const std::filesystem::path& folder);
 };
 
 // A file written piece by piece as its bytes arrive, into a temporary file beside its target, and

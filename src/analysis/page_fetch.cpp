@@ -1,18 +1,14 @@
 #include "analysis/page_fetch.h"
 
+#include "web/http_status.h"
 #include "window/window_while_waiting.h"
 
 namespace postpics {
 
 namespace {
 
-// Only a 2xx answer is the page: redirects are followed, so a final 3xx leads nowhere, and an
-// error page is no post or album.
-constexpr long kFirstSuccessStatus = 200;
-constexpr long kFirstNonSuccessStatus = 300;
-
 bool pageArrived(const TransferOutcome& outcome) {
-  return outcome.completed && outcome.status >= kFirstSuccessStatus && outcome.status < kFirstNonSuccessStatus;
+  return outcome.completed && isSuccessStatus(outcome.status);
 }
 
 }  // namespace

@@ -70,7 +70,10 @@ void startUp(int argc, char** argv) {
   QtDesktop desktop;
   MainWindow window(config::kForumHost, home.folder, programPostContext(), desktop);
   window.start();
-  if (home.besideTheProgramForWantOfAPicturesFolder) window.messageBox(kNoPicturesFolderText, MessageIcon::Information);
+  if (const Text notice = pictureHomeNotice(home); !notice.empty()) {
+    const bool canSave = home.notice != PictureHome::Notice::CannotSave;
+    window.messageBox(notice, canSave ? MessageIcon::Information : MessageIcon::Error);
+  }
   const int status = QApplication::exec();
   // The window is closed and nothing is kept, so the run ends here with the release registered
   // above; Qt and the window system's connection are left to the system to take down. Taking them

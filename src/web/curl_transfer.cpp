@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "web/connection_pool.h"
+#include "web/header_lines.h"
 #include "web/response_collector.h"
 #include "web/tls_trust.h"
 #include "web/transfer_settings.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int kHighestPort = 65535;
 constexpr char kWebProtocols[] = "http,https";
-constexpr char kCrLf[] = "\r\n";  // also the set of bytes that break a line
 
 bool curlReady() {
   static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
@@ -74,8 +74,8 @@ class HeaderLines {
 };
 
 std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* collector) {
-  static_cast<ResponseCollector*>(collector)->takeHeaderLine(std::string_view(data, size * count));
-  return size * count;
+  const bool taken = static_cast<ResponseCollector*>(collector)->takeHeaderLine(std::string_view(data, size * count));
+  return taken ? size * count : 0;  // anything short of the whole line ends the transfer
 }
 
 std::size_t onBodyChunk(char* data, std::size_t size, std::size_t count, void* collector) {
@@ -129,9 +129,10 @@ TransferResult CurlTransfer::run(const TransferPlan& plan) {
   ConnectionPool* pool = ConnectionPool::forThread(settings.extraCaFile);
   if (pool == nullptr) return {};
   const HeaderLines headerLines(plan.headers, plan.resumeLines);
-  // A line break in the agent would start a header line of its own.
+  // A line break in the agent would start a header line of its own: CR and LF both end it.
   const std::string agent = plan.agent.substr(0, plan.agent.find_first_of(kCrLf));
   ResponseCollector collector(plan.answerBody);
+  char errorMessage[CURL_ERROR_SIZE] = {};
 
   Options options(handle_);
   options.require(headerLines.complete());
@@ -154,6 +155,7 @@ TransferResult CurlTransfer::run(const TransferPlan& plan) {
   options.set(CURLOPT_WRITEDATA, &collector);
   options.set(CURLOPT_SOCKOPTFUNCTION, onNewSocket);
   options.set(CURLOPT_SOCKOPTDATA, &collector);
+  options.set(CURLOPT_ERRORBUFFER, errorMessage);
   if (plan.body != nullptr) {
     options.set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(plan.body->size()));
     options.set(CURLOPT_POSTFIELDS, plan.body->data());
@@ -172,8 +174,8 @@ TransferResult CurlTransfer::run(const TransferPlan& plan) {
       curl_easy_setopt(handle_, CURLOPT_FRESH_CONNECT, 1L) == CURLE_OK) {
     watched = performWatched(pool->multi(), handle_, collector.counters(), plan.whileWaiting, settings, false);
   }
-  // A whole answer to a resumed request that brought no body must still start the sink over.
-  if (!collector.finish(watched.completed())) watched.code = CURLE_WRITE_ERROR;
+  // The buffer ends with this call; nothing after it may write there.
+  curl_easy_setopt(handle_, CURLOPT_ERRORBUFFER, nullptr);
   const bool completed = watched.completed();
   // An answer that outgrew memory, or a transfer the caller stopped, leaves nothing to read.
   if (collector.bodyOverCap() || watched.end == WatchedEnd::StoppedByCaller) collector.body().clear();
@@ -183,10 +185,8 @@ TransferResult CurlTransfer::run(const TransferPlan& plan) {
   result.body = std::move(collector.body());
   if (collector.headerBlockComplete()) result.headerBlock = std::move(collector.headerBlock());
   result.outcome = {completed, status};
-  result.report = {watched.end, watched.code, status, collector.partMismatch()};
-  result.progress = progressOf(handle_, collector.counters());
-  result.sinkTaken = collector.sinkTaken();
-  result.restarted = collector.restarted();
+  result.report = {watched.end, watched.code, status,
+                   watched.code == CURLE_SSL_CONNECT_ERROR && isCutHandshakeMessage(errorMessage)};
   return result;
 }
 

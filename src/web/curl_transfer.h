@@ -31,7 +31,8 @@ struct TransferPlan {
   bool followRedirects = true;
   std::optional<Text> httpProxy;  // the proxy server; none for a direct connection
   const WhileWaiting* whileWaiting = nullptr;  // runs while the transfer waits; null for none
-  // Where the answer's body goes: its sink, or TransferResult::body when it has none.
+  // Where the answer's body goes: through its judge into the caller's sink, or into
+  // TransferResult::body when it has none.
   BodyPlan answerBody;
   // Range and If-Range for a resumed request, sent after headers; empty for the whole body.
   Text resumeLines;
@@ -43,10 +44,7 @@ struct TransferResult {
   // line; none when no whole block arrived.
   std::optional<Text> headerBlock;
   TransferOutcome outcome;
-  TryReport report;             // how the try ended; the default is a try that never started
-  TransferProgress progress;    // how far the whole body had come when the try ended
-  std::int64_t sinkTaken = 0;   // body bytes the sink accepted on this try
-  bool restarted = false;       // the sink was started over on this try
+  TryReport report;  // how the try ended; the default is a try that never started
 };
 
 // Whether a request can be set up for target at all: a host name, and a port in 1..65535.

@@ -10,7 +10,6 @@
 namespace postpics {
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
 constexpr char kBlanks[] = " \t";
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
@@ -34,13 +33,13 @@ Text headerValue(const Text& line) {
 
 std::optional<Text> fieldValue(std::string_view block, std::string_view name) {
   while (!block.empty()) {
-    const std::size_t end = block.find(kLineEnd);
+    const std::size_t end = block.find(kCrLf);
     const std::string_view line = block.substr(0, end);
     const std::size_t colon = line.find(':');
     if (colon != std::string_view::npos && sameIgnoringCase(trimmedBlanks(line.substr(0, colon)), name)) {
       return Text(trimmedBlanks(line.substr(colon + 1)));
     }
-    block.remove_prefix(end == std::string_view::npos ? block.size() : end + kLineEnd.size());
+    block.remove_prefix(end == std::string_view::npos ? block.size() : end + std::string_view(kCrLf).size());
   }
   return std::nullopt;
 }

@@ -8,6 +8,9 @@
 
 namespace postpics {
 
+// What ends each line of a header block, on the wire and in the blocks the program keeps.
+inline constexpr char kCrLf[] = "\r\n";
+
 // The text after the first ":" of line, trimmed; empty when line has no ":".
 Text headerValue(const Text& line);
 

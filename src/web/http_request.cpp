@@ -23,7 +23,7 @@ TransferTarget targetOf(const Text& address) {
 // and https:// addresses directly. The choice is made for the address asked for; the hops of a
 // redirect keep it.
 HttpResponse performWithProxy(const Text& address, HttpExchange& exchange, const std::optional<Text>& proxy,
-                              const BodySink* sink = nullptr, const BodyRestart* restart = nullptr) {
+                              const BodyTaker& taker = {}) {
   const TransferTarget target = targetOf(address);
   if (!isRequestable(target)) return {};
 
@@ -39,9 +39,8 @@ HttpResponse performWithProxy(const Text& address, HttpExchange& exchange, const
   plan.followRedirects = !exchange.noRedirect;
   if (proxy && !proxy->empty() && !target.secure) plan.httpProxy = *proxy;
   plan.whileWaiting = &exchange.whileWaiting;
-  plan.answerBody.sink = sink;
 
-  TransferResult result = runTries(target, plan, restart);
+  TransferResult result = runTries(target, plan, taker);
   exchange.rawHeaders = rawHeaderText(result.headerBlock);
   applyResponseHeaders(exchange);
   return {std::move(result.body), result.outcome};
@@ -53,13 +52,9 @@ HttpResponse performHttpRequest(const Text& address, HttpExchange& exchange) {
   return performWithProxy(address, exchange, exchange.proxy);
 }
 
-HttpResponse performHttpRequest(const Text& address, HttpExchange& exchange, const BodySink& sink) {
-  return performWithProxy(address, exchange, exchange.proxy, &sink);
-}
-
 HttpResponse performHttpRequest(const Text& address, HttpExchange& exchange, const BodySink& sink,
                                 const BodyRestart& restart) {
-  return performWithProxy(address, exchange, exchange.proxy, &sink, &restart);
+  return performWithProxy(address, exchange, exchange.proxy, {&sink, &restart});
 }
 
 Bytes httpRequest(const Text& address, HttpExchange& exchange) {

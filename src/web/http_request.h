@@ -50,18 +50,23 @@ constexpr std::int64_t kLargestAnswerInMemory = 32 * 1024 * 1024;
 // A request without a body that meets a passing fault (refused, reset or timed-out connection,
 // a cut TLS handshake, an answer cut short or missing, a status of 408, 425, 429, 500, 502, 503
 // or 504) is tried again, up to TransferSettings::retry.maxTries in all, after the waits that
-// policy (or the server's Retry-After) sets; the hook turns through the waits, marked
-// waitingToRetry. A transfer ended by the stall rule gets one more try only. Anything else is
-// final at once. The outputs are those of the last try.
+// policy (or the server's Retry-After, measured from the answer's own Date) sets; the hook turns
+// through the waits, marked waitingToRetry. A Retry-After that asks for longer than the policy
+// waits, or that cannot be read, ends the request at once. A transfer ended by the stall rule
+// gets one more try only. Anything else is final at once: another status even when its body was
+// cut, and a TLS handshake that failed without the connection breaking under it. The outputs are
+// those of the last try.
 HttpResponse performHttpRequest(const Text& address, HttpExchange& exchange);
 // The same request, with the body handed to sink piece by piece as it arrives instead of held:
-// the response's body stays empty, and no cap applies. Only a successful answer's body, or the
-// last try's, reaches the sink.
-HttpResponse performHttpRequest(const Text& address, HttpExchange& exchange, const BodySink& sink);
-// The same again for a body that may be cut: the next try asks for the rest (Range, with the
-// cut answer's strong ETag or Last-Modified as If-Range) and feeds it on into sink. When the
-// server answers with the whole body instead, or named no version, restart throws away what
-// sink took and the body starts over; a restart that fails ends the request.
+// the response's body stays empty, and no cap applies. Only the bytes of a successful answer
+// reach the sink, and only where they provably belong: a cut body is resumed (Range, with If-Range
+// naming the cut answer's strong ETag, or its Last-Modified when it had no ETag at all), and a
+// part joins it only when it starts exactly at the bytes held, agrees on the total and names the
+// same version. Anything else starts the body over with a plain request, restart first throwing
+// away what sink took; a restart that fails ends the request. The outcome is completed only when
+// sink holds the whole body of one version: its length reached, its chunked end read, or a 416
+// for the bytes past its end naming the same total and version. Its status is then that of the
+// answer the body is of.
 HttpResponse performHttpRequest(const Text& address, HttpExchange& exchange, const BodySink& sink,
                                 const BodyRestart& restart);
 

@@ -9,7 +9,6 @@
 namespace postpics {
 namespace {
 
-constexpr char kLineEnd[] = "\r\n";
 constexpr char kAgentMarker[] = "User-Agent:";
 
 struct DefaultLine {
@@ -27,14 +26,14 @@ constexpr DefaultLine kDefaultLines[] = {
 
 Text appendLine(const Text& headers, const Text& line) {
   if (headers.empty()) return line;
-  return concatText({headers, kLineEnd, line});
+  return concatText({headers, kCrLf, line});
 }
 
 }  // namespace
 
 Text requestAgent(const Text& headers) {
   if (findText(headers, kAgentMarker, 1, true) == -1) return kDefaultAgent;
-  const Text agent = trimText(textBetween(headers, kAgentMarker, kLineEnd));
+  const Text agent = trimText(textBetween(headers, kAgentMarker, kCrLf));
   // A User-Agent line at the very end has no line end to stop at.
   return agent.empty() ? headerValue(headers) : agent;
 }

@@ -7,9 +7,17 @@
 
 namespace postpics {
 
+// Where the body of an answer goes: into the result, or piece by piece into sink, which restart
+// (may be null) empties when the body must start over.
+struct BodyTaker {
+  const BodySink* sink = nullptr;  // null: held in the result's body
+  const BodyRestart* restart = nullptr;
+};
+
 // Runs plan against target (an open request: see isRequestable) until an answer stands, a fault
-// is not worth another try, or the tries are used up; the result is that of the last try.
-// restart (may be null) throws away what plan's sink took, when the body must start over.
-TransferResult runTries(const TransferTarget& target, TransferPlan plan, const BodyRestart* restart);
+// is not worth another try, or the tries are used up; the result is that of the last try. With a
+// sink, the outcome is completed only when the sink holds the whole body of one version of a
+// successful answer, and its status is then that answer's.
+TransferResult runTries(const TransferTarget& target, TransferPlan plan, const BodyTaker& taker);
 
 }  // namespace postpics

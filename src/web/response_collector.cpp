@@ -1,97 +1,71 @@
 #include "web/response_collector.h"
 
-#include <charconv>
-
+#include "web/checked_length.h"
+#include "web/header_lines.h"
 #include "web/http_request.h"
 #include "web/resumed_body.h"
-#include "web/retry_rules.h"
 
 namespace postpics {
-namespace {
-
-constexpr char kCrLf[] = "\r\n";
-constexpr long kOk = 200;
-constexpr long kPartialContent = 206;
-constexpr long kRangeNotSatisfiable = 416;
-
-// 503 from "HTTP/1.1 503 Service Unavailable"; 0 when the line names none.
-long statusOf(std::string_view statusLine) {
-  const std::size_t space = statusLine.find(' ');
-  if (space == std::string_view::npos) return 0;
-  long status = 0;
-  std::from_chars(statusLine.data() + space + 1, statusLine.data() + statusLine.size(), status);
-  return status;
-}
-
-}  // namespace
 
 ResponseCollector::ResponseCollector(const BodyPlan& plan) : plan_(plan) {
-  counters_.resumedAt = plan.resumeFrom;
+  showProgress();
 }
 
-void ResponseCollector::takeHeaderLine(std::string_view line) {
-  counters_.bytesArrived += static_cast<std::int64_t>(line.size());
+bool ResponseCollector::takeHeaderLine(std::string_view line) {
+  counters_.bytesArrived = saturatingSum(counters_.bytesArrived, static_cast<std::int64_t>(line.size()));
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   if (line.starts_with("HTTP/")) {
     headerBlock_.clear();
     headerBlockComplete_ = false;
-    status_ = statusOf(line);
   } else if (headerBlockComplete_) {
-    return;
+    return true;
   }
   headerBlock_.append(line).append(kCrLf);
-  if (line.empty()) headerBlockComplete_ = true;
+  if (!line.empty()) return true;
+  headerBlockComplete_ = true;
+  route_ = chooseRoute();
+  showProgress();
+  return route_ != Route::Refuse;
 }
 
 ResponseCollector::Route ResponseCollector::chooseRoute() {
-  if (plan_.sink == nullptr) return Route::Memory;
-  if (isPassingStatus(status_)) return plan_.lastTry ? Route::Sink : Route::Discard;
-  if (plan_.resumeFrom == 0) return Route::Sink;
-  if (status_ == kPartialContent && partStartsAt(headerBlock_, plan_.resumeFrom)) return Route::Sink;
-  if (status_ == kOk) return startOver() ? Route::Sink : Route::Refuse;
-  // Not the part asked for, nor the whole: nothing of it may join the bytes taken.
-  if (status_ == kPartialContent || status_ == kRangeNotSatisfiable) partMismatch_ = true;
-  return partMismatch_ ? Route::Refuse : Route::Sink;
+  const AnswerHead head = answerHeadOf(headerBlock_);
+  announcedLength_ = head.contentLength.value_or(-1);
+  counters_.bodyBytes = 0;
+  if (plan_.judge == nullptr) return Route::Memory;
+  switch (plan_.judge->admit(head)) {
+    case BodyUse::Take: return Route::Sink;
+    case BodyUse::Discard: return Route::Discard;
+    case BodyUse::Refuse: break;
+  }
+  return Route::Refuse;
 }
 
-bool ResponseCollector::startOver() {
-  if (plan_.restart == nullptr || !*plan_.restart || !(*plan_.restart)()) return false;
-  restarted_ = true;
-  counters_.resumedAt = 0;
-  return true;
+void ResponseCollector::showProgress() {
+  // Only the body that is being kept counts: a busy page is no part of the picture.
+  if (plan_.judge != nullptr) counters_.progress = plan_.judge->progress();
+  else counters_.progress = {.received = counters_.bodyBytes, .expected = announcedLength_};
 }
 
 bool ResponseCollector::takeBodyChunk(std::string_view chunk) {
   const auto size = static_cast<std::int64_t>(chunk.size());
-  counters_.bytesArrived += size;
-  if (route_ == Route::Undecided) route_ = chooseRoute();
+  counters_.bytesArrived = saturatingSum(counters_.bytesArrived, size);
+  bool taken = false;
   switch (route_) {
-    case Route::Sink:
-      counters_.bodyBytes += size;
-      if (!(*plan_.sink)(chunk)) return false;
-      sinkTaken_ += size;
-      return true;
+    case Route::Sink: taken = plan_.judge->take(chunk); break;
     case Route::Memory:
-      counters_.bodyBytes += size;
-      if (counters_.bodyBytes > kLargestAnswerInMemory) {
-        bodyOverCap_ = true;
-        return false;
-      }
-      body_.append(chunk);
-      return true;
+      counters_.bodyBytes = saturatingSum(counters_.bodyBytes, size);
+      bodyOverCap_ = counters_.bodyBytes > kLargestAnswerInMemory;
+      if (!bodyOverCap_) body_.append(chunk);
+      taken = !bodyOverCap_;
+      break;
     case Route::Discard:
-      discarded_ += size;
+      discarded_ = saturatingSum(discarded_, size);
       return discarded_ <= kLargestAnswerInMemory;
-    case Route::Undecided:
-    case Route::Refuse: break;
+    case Route::Refuse: return false;
   }
-  return false;
-}
-
-bool ResponseCollector::finish(bool completed) {
-  const bool wholeWithoutBody =
-      completed && route_ == Route::Undecided && plan_.sink != nullptr && plan_.resumeFrom > 0 && status_ == kOk;
-  return !wholeWithoutBody || startOver();
+  showProgress();
+  return taken;
 }
 
 }  // namespace postpics

@@ -27,7 +27,7 @@ Text rawHeaderText(const std::optional<Text>& block) {
 
 void applyResponseHeaders(HttpExchange& exchange) {
   exchange.newCookies.clear();
-  for (const Text& line : splitText(exchange.rawHeaders, "\r\n")) {
+  for (const Text& line : splitText(exchange.rawHeaders, kCrLf)) {
     // Content-Location counts too: any line holding the marker.
     if (findText(line, "Location:") != -1) exchange.redirectLocation = headerValue(line);
     if (findText(line, "Set-Cookie") != -1) exchange.newCookies += concatText({cookieSetBy(line), kCookieJoin});

@@ -19,10 +19,12 @@ namespace postpics {
 struct TryReport {
   WatchedEnd end = WatchedEnd::NotStarted;
   CURLcode code = CURLE_FAILED_INIT;
-  long status = 0;  // the final answer's status; 0 when none came
-  // The answer was no continuation of the part asked for (a 206 from elsewhere, a 416): the
-  // next try asks for the whole body again.
-  bool partMismatch = false;
+  // The final answer's status, read as soon as its status line came, whether or not the rest of
+  // the answer followed; 0 when none came.
+  long status = 0;
+  // A TLS handshake that failed (CURLE_SSL_CONNECT_ERROR) did so because the connection broke
+  // under it, by a reset or an end of stream; otherwise the two sides could not agree at all.
+  bool handshakeCut = false;
 };
 
 enum class TryVerdict {
@@ -37,9 +39,14 @@ TryVerdict judgeTry(const TryReport& report);
 // 408, 425, 429, 500, 502, 503 and 504: the server is busy or a gateway lost its way.
 bool isPassingStatus(long status);
 
-// The wait a Retry-After value asks for: whole seconds, or an HTTP date compared with now (a
-// date already past asks for no wait). None when the value is neither.
-std::optional<std::chrono::milliseconds> retryAfterWait(std::string_view value, std::time_t now);
+// The wait a Retry-After value asks for: whole seconds, or an HTTP date measured from answerDate,
+// the moment the answer was made (a date already past asks for no wait). None when the value is
+// neither, or too large to be read: a server that cannot say when is taken as "not soon".
+std::optional<std::chrono::milliseconds> retryAfterWait(std::string_view value, std::time_t answerDate);
+
+// Whether curl's message for a failed TLS handshake says the connection broke under it: a reset,
+// or an end of stream before the handshake was done.
+bool isCutHandshakeMessage(std::string_view message);
 
 // The wait before try number retry + 1 (retry counts from 1): policy.firstWait grown by
 // policy.waitGrowth for each earlier retry, then moved by up to policy.waitSpread of itself

@@ -1,17 +1,10 @@
 #include "web/retry_wait.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "web/watched_perform.h"
 
 namespace postpics {
-
-const WaitClock& realWaitClock() {
-  static const WaitClock clock{[] { return WaitClock::Clock::now(); },
-                               [](WaitClock::Clock::duration pause) { std::this_thread::sleep_for(pause); }};
-  return clock;
-}
 
 bool waitBeforeRetry(std::chrono::milliseconds wait, const WhileWaiting* whileWaiting, TransferProgress progress,
                      const WaitClock& clock) {

@@ -3,21 +3,11 @@
 // through a transfer, so a window stays alive and can end the wait at once.
 
 #include <chrono>
-#include <functional>
 
 #include "web/transfer_watch.h"
+#include "web/wait_clock.h"
 
 namespace postpics {
-
-// What a wait reads the time from and sleeps on; tests hand in a clock of their own.
-struct WaitClock {
-  using Clock = std::chrono::steady_clock;
-  std::function<Clock::time_point()> now;
-  std::function<void(Clock::duration)> sleep;
-};
-
-// The steady clock and the thread's own sleep.
-const WaitClock& realWaitClock();
 
 // Waits for wait, turning whileWaiting (when there is one) with progress marked waitingToRetry,
 // at the start and then never more than kWhileWaitingPeriod apart. False when the hook answered

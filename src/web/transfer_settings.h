@@ -5,6 +5,8 @@
 #include <chrono>
 #include <string>
 
+#include "web/wait_clock.h"
+
 namespace postpics {
 
 // How a request that met a passing fault (a reset, a cut answer, a 503 …) is tried again.
@@ -38,6 +40,8 @@ struct TransferSettings {
   // well think this long; a resent GET costs nothing but the wait.
   long keptConnectionAnswerSeconds = 10;
   RetryPolicy retry{};
+  // The time the watch over a transfer and the waits between tries go by.
+  WaitClock clock = realWaitClock();
 };
 
 // Starts as the defaults above, with extraCaFile from the build's TRUSTED_CA_FILE.

@@ -21,12 +21,14 @@ struct TransferProgress {
 // once; it then counts as failed.
 using WhileWaiting = std::function<bool(const TransferProgress&)>;
 
-// Takes each piece of the final answer's body in order. Returning false (a write that failed)
-// ends the transfer at once; it then counts as failed.
+// Takes each piece of the body in order, from its first byte on: only pieces of a successful
+// answer, and only where they provably continue what it holds. Returning false (a write that
+// failed) ends the transfer at once; it then counts as failed.
 using BodySink = std::function<bool(std::string_view)>;
 
 // Throws away every piece the sink has taken, so the body can start over: a server that ignores
-// the request for the rest of a cut body answers with all of it. False when that cannot be done.
+// the request for the rest of a cut body answers with all of it, or one that cannot be resumed
+// is asked for all of it again. False when that cannot be done.
 using BodyRestart = std::function<bool()>;
 
 }  // namespace postpics

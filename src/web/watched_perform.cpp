@@ -5,7 +5,7 @@
 namespace postpics {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = WaitClock::Clock;
 
 // How long one wait for the sockets lasts; the hook's period is kept from there.
 constexpr int kPollMillis = 5;
@@ -73,7 +73,8 @@ std::optional<CURLcode> finishedCode(CURLM* multi, CURL* handle) {
 
 WatchedResult watch(CURLM* multi, CURL* handle, const TransferCounters& counters, const WhileWaiting* whileWaiting,
                     const TransferSettings& settings, bool resendable) {
-  const Clock::time_point start = Clock::now();
+  const WaitClock& clock = settings.clock;
+  const Clock::time_point start = clock.now();
   StallRule stallRule(settings, start);
   SilentKeptConnectionRule silentRule(settings, resendable);
   Clock::time_point lastTurn = start;
@@ -82,28 +83,18 @@ WatchedResult watch(CURLM* multi, CURL* handle, const TransferCounters& counters
     if (curl_multi_perform(multi, &running) != CURLM_OK) return {WatchedEnd::MultiHandleFailed, CURLE_FAILED_INIT};
     if (const std::optional<CURLcode> code = finishedCode(multi, handle)) return {WatchedEnd::Finished, *code};
 
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = clock.now();
     if (stallRule.stalled(now, counters.bytesArrived)) return {WatchedEnd::Stalled, CURLE_OPERATION_TIMEDOUT};
     if (silentRule.silent(handle, now, counters)) return {WatchedEnd::KeptConnectionSilent, CURLE_GOT_NOTHING};
     if (whileWaiting != nullptr && *whileWaiting && now - lastTurn >= kWhileWaitingPeriod) {
-      if (!(*whileWaiting)(progressOf(handle, counters))) return {WatchedEnd::StoppedByCaller, CURLE_ABORTED_BY_CALLBACK};
-      lastTurn = Clock::now();
+      if (!(*whileWaiting)(counters.progress)) return {WatchedEnd::StoppedByCaller, CURLE_ABORTED_BY_CALLBACK};
+      lastTurn = clock.now();
     }
     curl_multi_poll(multi, nullptr, 0, kPollMillis, nullptr);
   }
 }
 
 }  // namespace
-
-TransferProgress progressOf(CURL* handle, const TransferCounters& counters) {
-  curl_off_t expected = -1;
-  if (curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected) != CURLE_OK || expected < 0) {
-    expected = -1;
-  } else {
-    expected += counters.resumedAt;
-  }
-  return {.received = counters.resumedAt + counters.bodyBytes, .expected = expected};
-}
 
 WatchedResult performWatched(CURLM* multi, CURL* handle, const TransferCounters& counters,
                              const WhileWaiting* whileWaiting, const TransferSettings& settings, bool resendable) {

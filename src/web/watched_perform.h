@@ -18,13 +18,10 @@ struct TransferCounters {
   std::int64_t bytesArrived = 0;  // header and body bytes of every hop
   std::int64_t bodyBytes = 0;     // body bytes of the final answer
   int socketsOpened = 0;          // new connections; none means the request rode a kept one
-  // Where the body of a resumed answer starts within the whole: counted into the progress, so it
-  // tells how far the whole body has come.
-  std::int64_t resumedAt = 0;
+  // How far the body being kept has come, as the caller's hook sees it: the bytes of the page or
+  // picture only, never those of a busy page that is thrown away.
+  TransferProgress progress;
 };
-
-// How far the body of handle's answer has come, as the caller's hook sees it.
-TransferProgress progressOf(CURL* handle, const TransferCounters& counters);
 
 enum class WatchedEnd {
   NotStarted,            // the handle could not be put on the thread's multi handle
@@ -42,7 +39,8 @@ struct WatchedResult {
 };
 
 // resendable: the request may go out a second time, so a silent kept connection is given up
-// after settings.keptConnectionAnswerSeconds instead of waiting for the stall rule.
+// after settings.keptConnectionAnswerSeconds instead of waiting for the stall rule. Every time
+// the watch goes by is read from settings.clock.
 WatchedResult performWatched(CURLM* multi, CURL* handle, const TransferCounters& counters,
                              const WhileWaiting* whileWaiting, const TransferSettings& settings, bool resendable);
 

@@ -6,6 +6,9 @@
 #include <string>
 #include <system_error>
 
+#include "text/codepage.h"
+#include "window/window_texts.h"
+
 namespace postpics {
 
 bool isInstalled(const std::filesystem::path& programDirectory, std::string_view applicationId) {
@@ -26,9 +29,25 @@ std::optional<std::filesystem::path> picturesFolder(std::string_view desktopAnsw
 PictureHome pictureHome(const std::filesystem::path& programDirectory, bool installed,
                         const std::optional<std::filesystem::path>& picturesFolder,
                         const FolderProbe& takesNewFolders) {
-  if (!installed && takesNewFolders(programDirectory)) return {programDirectory};
+  // Probed once at the most, and only where the answer matters.
+  std::optional<bool> besideTakesFolders;
+  const auto canSaveBeside = [&] {
+    if (!besideTakesFolders) besideTakesFolders = takesNewFolders(programDirectory);
+    return *besideTakesFolders;
+  };
+  if (!installed && canSaveBeside()) return {programDirectory};
   if (picturesFolder) return {*picturesFolder / kPicturesSubfolder};
-  return {programDirectory, true};
+  if (canSaveBeside()) return {programDirectory, PictureHome::Notice::SavesBesideTheProgram};
+  return {programDirectory, PictureHome::Notice::CannotSave};
+}
+
+Text pictureHomeNotice(const PictureHome& home) {
+  switch (home.notice) {
+    case PictureHome::Notice::None: return Text();
+    case PictureHome::Notice::SavesBesideTheProgram: return kNoPicturesFolderText + utf8ToGbk(home.folder.string());
+    case PictureHome::Notice::CannotSave: return kNoFolderToSaveInText;
+  }
+  return Text();
 }
 
 bool takesNewFolders(const std::filesystem::path& folder) {

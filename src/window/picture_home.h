@@ -14,13 +14,16 @@
 // when it too saves into the pictures folder.
 //
 // The pictures folder is always an absolute one: the desktop's answer, else Pictures in the home
-// folder. Without an absolute home there is neither, and the program saves beside itself and
-// says so.
+// folder. Without an absolute home there is neither, and the program saves beside itself if that
+// folder takes new folders, and says where; if it does not either (the installed copy's shared
+// bin folder, a read-only disk), it says that it cannot save.
 
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string_view>
+
+#include "text/text_types.h"
 
 namespace postpics {
 
@@ -43,17 +46,25 @@ bool isInstalled(const std::filesystem::path& programDirectory, std::string_view
 std::optional<std::filesystem::path> picturesFolder(std::string_view desktopAnswer, std::string_view home);
 
 struct PictureHome {
+  // What the user is told at start-up, when the pictures folder was wanted but could not be had.
+  enum class Notice {
+    None,
+    SavesBesideTheProgram,  // the run saves into the program's own folder instead
+    CannotSave,             // which takes no new folders either: every download all will fail
+  };
   // The folder the picture folders go into; not created here.
   std::filesystem::path folder;
-  // The pictures folder was wanted but could not be had: the run saves beside the program, and
-  // the user is to be told.
-  bool besideTheProgramForWantOfAPicturesFolder = false;
+  Notice notice = Notice::None;
 };
 
 // programDirectory: the absolute folder of the running program file.
 PictureHome pictureHome(const std::filesystem::path& programDirectory, bool installed,
                         const std::optional<std::filesystem::path>& picturesFolder,
                         const FolderProbe& takesNewFolders);
+
+// What the user is told of home at start-up, as GBK: where the pictures go, naming the folder,
+// or that they cannot be saved; empty when there is nothing to tell.
+Text pictureHomeNotice(const PictureHome& home);
 
 // Tries for real: makes a folder inside and removes it again. Permission bits cannot tell, as
 // root passes over them while a read-only disk refuses everyone.

@@ -10,8 +10,12 @@
 
 namespace postpics::fixtures {
 
-// Where temporary files get a name from the start.
-enum class Temporaries { Unnamed, Named };
+// Whether temporary files can be without a name until commit.
+enum class Temporaries {
+  Unnamed,               // they can
+  Named,                 // the file system offers no files without a name
+  WithoutOpenFileLinks,  // it does, but /proc is not mounted: such a file could never be named
+};
 
 class FailingFileSystem : public FileSystem {
  public:
@@ -26,9 +30,13 @@ class FailingFileSystem : public FileSystem {
     return FileSystem::createTemporaryFile(folder);
   }
   int createUnnamedFile(const std::filesystem::path& folder) override {
-    if (temporaries_ == Temporaries::Unnamed) return FileSystem::createUnnamedFile(folder);
+    if (temporaries_ != Temporaries::Named) return FileSystem::createUnnamedFile(folder);
     errno = EOPNOTSUPP;  // what a file system without O_TMPFILE answers
     return -1;
+  }
+  std::filesystem::path openFileLinks() const override {
+    if (temporaries_ != Temporaries::WithoutOpenFileLinks) return FileSystem::openFileLinks();
+    return "/nonexistent-proc/self/fd";
   }
   bool writeBytes(int descriptor, std::string_view bytes) override {
     if (failing_ != Step::Write) return FileSystem::writeBytes(descriptor, bytes);

@@ -164,7 +164,10 @@ TEST_P(WaitingPiecesTest, StayAsideUntilCommittedThenReplaceTheTargetWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Temporaries, WaitingPiecesTest,
                          ::testing::Values(WaitingPiecesCase{"WithoutAName", Temporaries::Unnamed, 1},
-                                           WaitingPiecesCase{"UnderAHiddenName", Temporaries::Named, 2}),
+                                           WaitingPiecesCase{"UnderAHiddenName", Temporaries::Named, 2},
+                                           // Known at the start, before a byte is fetched.
+                                           WaitingPiecesCase{"UnderAHiddenNameWithoutProc",
+                                                             Temporaries::WithoutOpenFileLinks, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A download that hears of a server ignoring its request for the rest starts the file over.

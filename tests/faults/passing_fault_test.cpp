@@ -252,8 +252,10 @@ TEST_P(LastingFaultTest, IsToldAsAFailureAfterItsTries) {
 int triesOfEveryRequest() { return RetryPolicy{}.maxTries; }
 
 const LastingFault kLastingFaults[] = {
-    {"NotFound", Fault::busy(404), 1, 1},
-    {"Gone", Fault::busy(410), 1, 1},
+    {"NotFound", Fault::withStatus(404), 1, 1},
+    {"NotFoundCutShort", Fault::withCutStatus(404), 1, 1},
+    {"ForbiddenCutShort", Fault::withCutStatus(403), 1, 1},
+    {"Gone", Fault::withStatus(410), 1, 1},
     {"RetryAfterAnHour", Fault::busy(503, "3600"), 1, 1},
     {"BusyEveryTry", Fault::busy(503), triesOfEveryRequest(), triesOfEveryRequest()},
     {"ResetEveryTry", Fault::reset(CutPoint::MidBody), triesOfEveryRequest(), triesOfEveryRequest()},

@@ -17,9 +17,7 @@ version=$(sed -n 's/^project(postpics VERSION \([0-9.]*\) .*/\1/p' CMakeLists.tx
 id=io.github.postpics.Postpics
 
 scratch=$(mktemp -d /tmp/postpics-package-XXXXXX)
-program_pid=
 finish() {
-  stop_processes "$program_pid"
   rm -rf "$scratch"
 }
 trap finish EXIT
@@ -64,19 +62,15 @@ appstreamcli validate --no-net "/usr/share/metainfo/$id.metainfo.xml" >/dev/null
 grep -q "<release version=\"$version\"" "/usr/share/metainfo/$id.metainfo.xml" || fail "the metainfo lacks release $version"
 zgrep -q '^License: MIT' /usr/share/doc/postpics/copyright || fail "the copyright file does not say MIT"
 
-# The installed program starts: start-up moves into the program's folder, then it waits in its
-# usage message. It makes no folder in the home.
+# The installed program starts: its window and its usage message come up on a desktop (a virtual
+# X display under a window manager). Start-up makes no folder in the home; hidden ones are the
+# desktop's caches (fonts), not the program's.
 mkdir -p "$scratch/home" "$scratch/runtime" && chmod 700 "$scratch/runtime"
-(cd "$scratch" && exec env HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/runtime" QT_QPA_PLATFORM=offscreen \
-  postpics) >"$scratch/program.log" 2>&1 &
-program_pid=$!
-started() { [ "$(readlink "/proc/$program_pid/cwd" 2>/dev/null)" = /usr/bin ]; }
-wait_for 30 started || { cat "$scratch/program.log"; fail "the installed program did not start"; }
-sleep 2
-kill -0 "$program_pid" 2>/dev/null || { cat "$scratch/program.log"; fail "the installed program ended on its own"; }
-[ -z "$(ls -A "$scratch/home")" ] || fail "start-up made $(ls -A "$scratch/home") in the home"
-stop_processes "$program_pid"
-program_pid=
+env HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/runtime" tests/app/with_window_manager.sh \
+  tests/package/shows_its_window.sh /usr/bin/postpics "$scratch/program.log" ||
+  fail "the installed program did not start"
+made=$(find "$scratch/home" -mindepth 1 -name '.*' -prune -o -print)
+[ -z "$made" ] || fail "start-up made $made in the home"
 
 apt remove postpics
 ! dpkg-query -W -f='${Status}' postpics 2>/dev/null | grep -q 'ok installed' || fail "postpics is still installed"

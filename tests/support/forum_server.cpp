@@ -27,6 +27,8 @@ namespace {
 // The first byte of every TLS handshake record; no HTTP method starts with it.
 constexpr unsigned char kTlsHandshakeRecord = 0x16;
 constexpr int kListenBacklog = 128;
+constexpr std::string_view kBadRequest =
+    "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 
 [[noreturn]] void fail(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
 
@@ -63,6 +65,13 @@ void sendEachWriteAtOnce(int fd) {
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
+// Reads what the client sent first (its TLS hello), as a server reads a request before it answers
+// or closes: closing on unread bytes would reset the connection instead.
+bool readClientsFirstWords(SocketChannel& socket) {
+  char hello[16 * 1024];
+  return socket.read(hello, sizeof hello) > 0;
+}
+
 int boundPort(int fd) {
   sockaddr_in address{};
   socklen_t length = sizeof address;
@@ -81,6 +90,7 @@ struct ForumServer::Impl {
   explicit Impl(const ServerOptions& options)
       : tls(options.certificate ? *options.certificate : trustedServerCertificate()),
         connectionUse(options.connections),
+        plainHttpOnly(options.plainHttpOnly),
         listenFd(listenOnLoopback(options.port)),
         port(boundPort(listenFd)) {
     ignoreBrokenPipes();
@@ -130,7 +140,16 @@ struct ForumServer::Impl {
       exchange(socket, false);
       return;
     }
+    if (plainHttpOnly) {
+      if (readClientsFirstWords(socket) && socket.write(kBadRequest)) socket.finish();
+      return;
+    }
     if (takeOne(handshakesToCut)) {
+      socket.finish();
+      return;
+    }
+    if (takeOne(handshakesToEnd)) {
+      readClientsFirstWords(socket);
       socket.finish();
       return;
     }
@@ -203,6 +222,7 @@ struct ForumServer::Impl {
 
   const TlsContext tls;
   const ConnectionUse connectionUse;
+  const bool plainHttpOnly;
   std::atomic<int> connectionCount{0};
   StopSignal stop;
   const int listenFd;
@@ -216,6 +236,7 @@ struct ForumServer::Impl {
   std::map<std::string, Versioning, std::less<>> versionings;
   std::map<std::string, int, std::less<>> answersTo;
   std::atomic<int> handshakesToCut{0};
+  std::atomic<int> handshakesToEnd{0};
 
   // Touched by the accepting thread only, and by the destructor once that thread has ended.
   std::list<Connection> connections;
@@ -257,6 +278,8 @@ void ForumServer::clearFaults() {
 }
 
 void ForumServer::cutNextHandshakes(int times) { impl_->handshakesToCut += times; }
+
+void ForumServer::endNextHandshakes(int times) { impl_->handshakesToEnd += times; }
 
 void ForumServer::version(std::string path, Versioning versioning) {
   std::lock_guard lock(impl_->mutex);

@@ -37,6 +37,9 @@ struct ServerOptions {
   // untrustedServerCertificate() serves one signed by a CA no client is told about.
   std::optional<ServerCertificate> certificate{};
   ConnectionUse connections = ConnectionUse::KeepAlive;
+  // Speaks plain HTTP only, as a web server's http port does: a TLS handshake is read as a
+  // request it cannot parse and answered with a plain "400 Bad Request".
+  bool plainHttpOnly = false;
 };
 
 class ForumServer {
@@ -68,6 +71,9 @@ class ForumServer {
   // The next times TLS connections are closed in the middle of their handshake, before any
   // request; connectionCount() counts them.
   void cutNextHandshakes(int times);
+  // The same, but the client's first handshake message is read before a proper close (FIN), so
+  // the client meets the end of the stream rather than a reset.
+  void endNextHandshakes(int times);
   // From now on the 200 answers of path carry versioning's validators and take its ranges; the
   // answers are counted (for newEtagEachAnswer) from here.
   void version(std::string path, Versioning versioning);

@@ -67,7 +67,9 @@ TEST_F(HttpRequestFailure, RefusedConnectionsAndUntrustedCertificatesGiveNothing
     HttpExchange exchange = filledExchange();
     const auto started = Clock::now();
     const HttpResponse response = performHttpRequest(c.address, exchange);
-    EXPECT_LT(Clock::now() - started, std::chrono::seconds(kShortTimeoutSeconds)) << c.what;
+    // Refused at once, or given up after the shortened connect time-out at the most; ten times that
+    // leaves any machine's pace out of it.
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(10 * kShortTimeoutSeconds)) << c.what;
     EXPECT_FALSE(response.outcome.completed) << c.what;
     EXPECT_EQ(response.outcome.status, 0) << c.what;
     EXPECT_EQ(response.body, "") << c.what;

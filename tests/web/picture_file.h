@@ -12,9 +12,11 @@ struct PictureFile {
   std::string bytes{};
   int restarts = 0;
   bool canRestart = true;  // false: a file that cannot be emptied, so the body can never start over
+  bool fullDisk = false;   // true: every write fails
 
   BodySink sink() {
     return [this](std::string_view chunk) {
+      if (fullDisk) return false;
       bytes.append(chunk);
       return true;
     };

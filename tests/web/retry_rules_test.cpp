@@ -38,9 +38,12 @@ TEST(RetryRules, EachWayATryEndsHasItsVerdict) {
       {"connect timed out", finished(CURLE_OPERATION_TIMEDOUT), TryVerdict::TryAgain},
       {"reset", finished(CURLE_RECV_ERROR, 200), TryVerdict::TryAgain},
       {"cut before its end", finished(CURLE_PARTIAL_FILE, 200), TryVerdict::TryAgain},
+      {"503 cut before its end", finished(CURLE_PARTIAL_FILE, 503), TryVerdict::TryAgain},
+      {"404 cut before its end", finished(CURLE_PARTIAL_FILE, 404), TryVerdict::Done},
+      {"403 reset", finished(CURLE_RECV_ERROR, 403), TryVerdict::Done},
       {"empty answer", finished(CURLE_GOT_NOTHING), TryVerdict::TryAgain},
-      {"handshake cut", finished(CURLE_SSL_CONNECT_ERROR), TryVerdict::TryAgain},
-      {"part that does not fit", {WatchedEnd::Finished, CURLE_WRITE_ERROR, 206, true}, TryVerdict::TryAgain},
+      {"handshake cut", {WatchedEnd::Finished, CURLE_SSL_CONNECT_ERROR, 0, true}, TryVerdict::TryAgain},
+      {"handshake refused", finished(CURLE_SSL_CONNECT_ERROR), TryVerdict::GiveUp},
       {"certificate fails", finished(CURLE_PEER_FAILED_VERIFICATION), TryVerdict::GiveUp},
       {"sink refused or over the cap", finished(CURLE_WRITE_ERROR, 200), TryVerdict::GiveUp},
       {"redirect loop", finished(CURLE_TOO_MANY_REDIRECTS, 302), TryVerdict::GiveUp},
@@ -54,8 +57,8 @@ TEST(RetryRules, EachWayATryEndsHasItsVerdict) {
   for (const Case& c : cases) EXPECT_EQ(judgeTry(c.report), c.verdict) << c.name;
 }
 
-TEST(RetryRules, RetryAfterIsReadAsSecondsOrAsADate) {
-  // Wed, 21 Oct 2015 07:28:00 GMT
+TEST(RetryRules, RetryAfterIsReadAsSecondsOrAsADateFromTheAnswersOwn) {
+  // Wed, 21 Oct 2015 07:28:00 GMT: the answer's Date.
   const std::time_t date = 1445412480;
   struct Case {
     const char* value;
@@ -65,10 +68,12 @@ TEST(RetryRules, RetryAfterIsReadAsSecondsOrAsADate) {
       {"0", 0ms},
       {"120", 120s},
       {"9200000000000000", 8760h},  // a year at the most: as good as never, and no overflow
+      {"92233720368547758070", std::nullopt},  // beyond any number: never
       {"Wed, 21 Oct 2015 07:28:30 GMT", 30s},
       {"Wednesday, 21-Oct-15 07:29:00 GMT", 60s},  // the older form a server may still send
       {"Wed, 21 Oct 2015 07:27:00 GMT", 0ms},      // already past
       {"-5", std::nullopt},
+      {"+5", std::nullopt},
       {"1.5", std::nullopt},
       {"soon", std::nullopt},
       {"", std::nullopt},
@@ -142,7 +147,7 @@ TEST(RetryWait, AHookThatSaysStopEndsTheWaitThere) {
   EXPECT_EQ(unwatched.now - WaitClock::Clock::time_point{}, 25ms);
 }
 
-TEST(ResumedBody, TheVersionIsPinnedByAStrongEtagElseByLastModified) {
+TEST(ResumedBody, TheVersionIsPinnedByAStrongEtagElseByLastModifiedWhenThereIsNoEtag) {
   struct Case {
     const char* block;
     std::optional<Text> validator;
@@ -150,34 +155,49 @@ TEST(ResumedBody, TheVersionIsPinnedByAStrongEtagElseByLastModified) {
   const Case cases[] = {
       {"HTTP/1.1 200 OK\r\nETag: \"a1\"\r\nLast-Modified: Wed, 21 Oct 2015 07:28:00 GMT\r\n\r\n", "\"a1\""},
       {"HTTP/1.1 200 OK\r\netag:  \"a1\" \r\n\r\n", "\"a1\""},
-      {"HTTP/1.1 200 OK\r\nETag: W/\"a1\"\r\nLast-Modified: Wed, 21 Oct 2015 07:28:00 GMT\r\n\r\n",
-       "Wed, 21 Oct 2015 07:28:00 GMT"},
+      {"HTTP/1.1 200 OK\r\nLast-Modified: Wed, 21 Oct 2015 07:28:00 GMT\r\n\r\n", "Wed, 21 Oct 2015 07:28:00 GMT"},
+      // A weak ETag says the bytes may differ; the date beside it cannot pin them either.
+      {"HTTP/1.1 200 OK\r\nETag: W/\"a1\"\r\nLast-Modified: Wed, 21 Oct 2015 07:28:00 GMT\r\n\r\n", std::nullopt},
       {"HTTP/1.1 200 OK\r\nETag: W/\"a1\"\r\n\r\n", std::nullopt},
       {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n", std::nullopt},
       {"HTTP/1.1 200 OK\r\nX-ETag: \"a1\"\r\n\r\n", std::nullopt},
       // A value that would break the If-Range line into lines of the server's making.
       {"HTTP/1.1 200 OK\r\nETag: \"a\rX-Evil: 1\"\r\nLast-Modified: Wed, 21 Oct 2015 07:28:00 GMT\r\n\r\n",
-       "Wed, 21 Oct 2015 07:28:00 GMT"},
+       std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(resumeValidator(c.block), c.validator) << c.block;
   EXPECT_EQ(resumeHeaderLines(20000, "\"a1\""), "Range: bytes=20000-\r\nIf-Range: \"a1\"");
 }
 
-TEST(ResumedBody, APartContinuesOnlyWhereTheBodyStopped) {
+TEST(ResumedBody, AContentRangeIsReadOnlyWhenEveryNumberIsThereAndFits) {
   struct Case {
-    const char* contentRange;
-    bool continues;
+    const char* value;
+    std::optional<ContentRange> range;
   };
   const Case cases[] = {
-      {"bytes 500-999/1000", true}, {"bytes 500-999/*", true},    {"bytes 0-999/1000", false},
-      {"bytes 499-999/1000", false}, {"bytes */1000", false},     {"items 500-999/1000", false},
-      {"bytes 500", false},          {"bytes 5000-9999/10000", false},
+      {"bytes 500-999/1000", ContentRange{500, 999, 1000}},
+      {"bytes 0-0/1", ContentRange{0, 0, 1}},
+      {"bytes */1000", ContentRange{std::nullopt, std::nullopt, 1000}},
+      {"bytes 500-999/*", std::nullopt},  // no total: the end of the whole is unknown
+      {"bytes 500-1000/1000", std::nullopt},
+      {"bytes 999-500/1000", std::nullopt},
+      {"bytes -5-999/1000", std::nullopt},
+      {"bytes +5-999/1000", std::nullopt},
+      {"bytes 500-999/92233720368547758070", std::nullopt},
+      {"bytes 0-9223372036854775806/9223372036854775807", ContentRange{0, 9223372036854775806, 9223372036854775807}},
+      {"items 500-999/1000", std::nullopt},
+      {"bytes 500", std::nullopt},
+      {"bytes 500-999/1000 ", std::nullopt},
+      {"", std::nullopt},
   };
   for (const Case& c : cases) {
-    const std::string block = "HTTP/1.1 206 Partial Content\r\nContent-Range: " + std::string(c.contentRange) + "\r\n\r\n";
-    EXPECT_EQ(partStartsAt(block, 500), c.continues) << c.contentRange;
+    const std::optional<ContentRange> range = contentRangeOf(c.value);
+    ASSERT_EQ(range.has_value(), c.range.has_value()) << c.value;
+    if (!range) continue;
+    EXPECT_EQ(range->first, c.range->first) << c.value;
+    EXPECT_EQ(range->last, c.range->last) << c.value;
+    EXPECT_EQ(range->total, c.range->total) << c.value;
   }
-  EXPECT_FALSE(partStartsAt("HTTP/1.1 206 Partial Content\r\n\r\n", 500)) << "no Content-Range at all";
 }
 
 }  // namespace

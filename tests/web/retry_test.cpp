@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "pattern_body.h"
 #include "picture_file.h"
 #include "web/http_request.h"
 #include "wire_fixture.h"
@@ -23,13 +24,6 @@ using namespace std::chrono_literals;
 
 constexpr char kPath[] = "/picture";
 
-// 64 KiB in which a lost, doubled or shifted piece shows.
-std::string patternBody() {
-  std::string body(64 * 1024, '\0');
-  for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + (i * 7 + i / 251) % 26);
-  return body;
-}
-
 class RetryTest : public WireTest {
  protected:
   RetryTest() {
@@ -42,7 +36,7 @@ class RetryTest : public WireTest {
 
   std::string url(bool tls) const { return tls ? server_.httpsUrl(kPath) : server_.httpUrl(kPath); }
 
-  const std::string body_ = patternBody();
+  const std::string body_ = patternBody(64 * 1024);
 };
 
 enum class Taker { Memory, Sink };
@@ -148,47 +142,110 @@ TEST_F(RetryTest, ARefusedConnectionIsTriedAgainOnceTheForumListens) {
   EXPECT_EQ(later->requestsTo(kPath).size(), 1u);
 }
 
+// An HTTP date, seconds from the local clock's now.
+std::string httpDateFromNow(std::time_t seconds) {
+  char text[64];
+  const std::time_t then = std::time(nullptr) + seconds;
+  std::tm parts{};
+  gmtime_r(&then, &parts);
+  std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &parts);
+  return text;
+}
+
 TEST_F(RetryTest, ALastingFaultEndsTheRequestAfterOneTry) {
-  ForumServer untrusted({.certificate = testsupport::untrustedServerCertificate()});
-  untrusted.handle(kPath, [](const RecordedRequest&) { return Reply::text("never"); });
-  const std::string inAnHour = [] {
-    char text[64];
-    const std::time_t later = std::time(nullptr) + 3600;
-    std::tm parts{};
-    gmtime_r(&later, &parts);
-    std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &parts);
-    return std::string(text);
-  }();
   struct Case {
     const char* name;
     Fault fault;
     long status;
   };
   const Case cases[] = {
-      {"404", Fault::busy(404), 404},
-      {"403", Fault::busy(403), 403},
+      {"404", Fault::withStatus(404), 404},
+      {"403", Fault::withStatus(403), 403},
+      {"404 cut half-way through its page", Fault::withCutStatus(404), 404},
+      {"403 cut half-way through its page", Fault::withCutStatus(403), 403},
       {"503 asking for an hour in seconds", Fault::busy(503, "3600"), 503},
-      {"503 asking for an hour as a date", Fault::busy(503, inAnHour), 503},
+      {"503 asking for an hour as a date", Fault::busy(503, httpDateFromNow(3600)), 503},
   };
   for (const Case& c : cases) {
-    server_.clearRequests();
-    server_.failNext(kPath, c.fault);  // a second try would get the picture
-    HttpExchange exchange;
-    const HttpResponse response = performHttpRequest(server_.httpUrl(kPath), exchange);
-    EXPECT_EQ(response.outcome.status, c.status) << c.name;
-    EXPECT_EQ(server_.requestsTo(kPath).size(), 1u) << c.name;
+    for (const bool tls : {false, true}) {
+      ForumServer forum;
+      forum.handle(kPath, [this](const RecordedRequest&) { return Reply::text(body_, "image/jpeg"); });
+      forum.failNext(kPath, c.fault);  // a second try would get the picture
+      HttpExchange exchange;
+      const std::string address = tls ? forum.httpsUrl(kPath) : forum.httpUrl(kPath);
+      const HttpResponse response = performHttpRequest(address, exchange);
+      EXPECT_FALSE(response.outcome.completed && response.body == body_) << c.name;
+      EXPECT_EQ(response.outcome.status, c.status) << c.name;
+      EXPECT_EQ(forum.requestsTo(kPath).size(), 1u) << c.name;
+      EXPECT_EQ(forum.connectionCount(), 1) << c.name;
+    }
   }
 
-  HttpExchange exchange;
-  EXPECT_FALSE(performHttpRequest(untrusted.httpsUrl(kPath), exchange).outcome.completed);
-  EXPECT_EQ(untrusted.connectionCount(), 1) << "a certificate that fails verification is not tried again";
+  // Handshakes that fail the same way every time, beside one that broke on the way.
+  struct Handshake {
+    const char* name;
+    testsupport::ServerOptions options;
+    int resetHandshakes;
+    int endedHandshakes;
+    int connections;
+  };
+  const Handshake handshakes[] = {
+      {"a certificate that fails verification", {.certificate = testsupport::untrustedServerCertificate()}, 0, 0, 1},
+      {"https to a port that speaks plain HTTP", {.plainHttpOnly = true}, 0, 0, 1},
+      {"a handshake reset, tried again", {}, 1, 0, 2},
+      {"a handshake ended by a close, tried again", {}, 0, 1, 2},
+  };
+  for (const Handshake& c : handshakes) {
+    ForumServer forum(c.options);
+    forum.handle(kPath, [this](const RecordedRequest&) { return Reply::text(body_, "image/jpeg"); });
+    forum.cutNextHandshakes(c.resetHandshakes);
+    forum.endNextHandshakes(c.endedHandshakes);
+    HttpExchange exchange;
+    const HttpResponse response = performHttpRequest(forum.httpsUrl(kPath), exchange);
+    EXPECT_EQ(response.outcome.completed && response.body == body_, c.connections > 1) << c.name;
+    EXPECT_EQ(forum.connectionCount(), c.connections) << c.name;
+  }
 
   server_.clearRequests();
   server_.failNext(kPath, Fault::reset(CutPoint::MidBody));
   HttpExchange full;
-  const HttpResponse refused = performHttpRequest(server_.httpUrl(kPath), full, [](std::string_view) { return false; });
+  PictureFile fullDisk{.fullDisk = true};
+  const HttpResponse refused = performHttpRequest(server_.httpUrl(kPath), full, fullDisk.sink(), fullDisk.restart());
   EXPECT_FALSE(refused.outcome.completed);
   EXPECT_EQ(server_.requestsTo(kPath).size(), 1u) << "a sink that refuses (a full disk) is not tried again";
+}
+
+TEST_F(RetryTest, RetryAfterIsMeasuredOnTheServersClockAndAnUnreadableOneMeansNotSoon) {
+  // The longest Retry-After honoured is 30 s; a clock 10 minutes off dwarfs it either way.
+  constexpr std::time_t kTenMinutes = 600;
+  const auto busy = [](std::string retryAfter, std::string date) {
+    Fault fault = Fault::busy(503, std::move(retryAfter));
+    fault.date = std::move(date);
+    return fault;
+  };
+  struct Case {
+    const char* name;
+    Fault fault;
+    std::size_t requests;  // 1: ended at once; 2: waited, then the picture
+  };
+  const Case cases[] = {
+      {"20 digits", Fault::busy(503, "92233720368547758070"), 1},
+      {"a negative number", Fault::busy(503, "-5"), 1},
+      {"40 s after a Date 10 minutes behind the local clock",
+       busy(httpDateFromNow(-kTenMinutes + 40), httpDateFromNow(-kTenMinutes)), 1},
+      {"the very Date of a server 10 minutes ahead of the local clock",
+       busy(httpDateFromNow(kTenMinutes), httpDateFromNow(kTenMinutes)), 2},
+      {"a date in the past, and no Date", Fault::busy(503, httpDateFromNow(-kTenMinutes)), 2},
+  };
+  for (const Case& c : cases) {
+    server_.clearRequests();
+    server_.failNext(kPath, c.fault);
+    HttpExchange exchange;
+    const HttpResponse response = performHttpRequest(server_.httpUrl(kPath), exchange);
+    EXPECT_EQ(server_.requestsTo(kPath).size(), c.requests) << c.name;
+    EXPECT_EQ(response.outcome.status, c.requests == 1 ? 503 : 200) << c.name;
+    EXPECT_EQ(response.outcome.completed && response.body == body_, c.requests == 2) << c.name;
+  }
 }
 
 TEST_F(RetryTest, ARequestWithABodyIsNeverSentTwice) {

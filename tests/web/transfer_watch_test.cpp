@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "pattern_body.h"
+#include "text/while_waiting_period.h"
 #include "web/http_request.h"
 #include "wire_fixture.h"
 
@@ -24,12 +26,12 @@ Reply replyEnding(Reply::Ending ending, std::string body = "0123456789") {
   return reply;
 }
 
-// 1 MiB of a pattern that shows a lost, doubled or reordered piece.
 std::string patternMegabyte() {
-  std::string piece(1 << 20, '\0');
-  for (std::size_t i = 0; i < piece.size(); ++i) piece[i] = static_cast<char>('a' + (i * 7 + i / 4093) % 26);
-  return piece;
+  return patternBody(std::size_t{1} << 20);
 }
+
+// A sink that cannot start over: these answers are never resumed.
+const BodyRestart kCannotRestart = [] { return false; };
 
 class TransferWatchTest : public WireTest {
  protected:
@@ -38,10 +40,27 @@ class TransferWatchTest : public WireTest {
   }
 };
 
+// A clock that moves a quarter of the hook's period each time it is read. The watch reads it a
+// few times between two turns of the hook, so the time it shows counts the watch's own rounds,
+// whatever the machine's speed: a hook due every period must come within a period and a step.
+class SteppingClock {
+ public:
+  static constexpr WaitClock::Clock::duration kStep = kWhileWaitingPeriod / 4;
+  WaitClock clock() {
+    return {[this] { return now_ += kStep; }, [this](WaitClock::Clock::duration pause) { now_ += pause; }};
+  }
+  WaitClock::Clock::duration elapsed() const { return now_ - WaitClock::Clock::time_point{}; }
+
+ private:
+  WaitClock::Clock::time_point now_{};
+};
+
 TEST_F(TransferWatchTest, TheHookKeepsTurningWhileTheAnswerStallsAndEndsItAtOnce) {
   // Only the hook can end these within the test's time: the stall rule waits ten minutes.
+  SteppingClock stepping;
   TransferSettings settings = transferSettings();
   settings.stallWindowSeconds = 600;
+  settings.clock = stepping.clock();
   setTransferSettingsForTesting(settings);
   serve("/picture", replyEnding(Reply::Ending::Endless, patternMegabyte()));
   serve("/stall", replyEnding(Reply::Ending::StallAfterHeaders));
@@ -51,11 +70,14 @@ TEST_F(TransferWatchTest, TheHookKeepsTurningWhileTheAnswerStallsAndEndsItAtOnce
     int turns = 0;
     std::size_t sunk = 0;
     std::size_t sunkAtStop = 0;
+    const WaitClock::Clock::duration startedAt = stepping.elapsed();
+    WaitClock::Clock::duration stoppedAt{};
     HttpExchange exchange;
     exchange.whileWaiting = [&](const TransferProgress& progress) {
       EXPECT_FALSE(progress.waitingToRetry) << path;
       if (++turns < kTurnsBeforeStop) return true;
       sunkAtStop = sunk;
+      stoppedAt = stepping.elapsed();
       return false;
     };
     const BodySink sink = [&sunk](std::string_view chunk) {
@@ -64,9 +86,11 @@ TEST_F(TransferWatchTest, TheHookKeepsTurningWhileTheAnswerStallsAndEndsItAtOnce
     };
 
     const Clock::time_point started = Clock::now();
-    const HttpResponse response = performHttpRequest(server_.httpUrl(path), exchange, sink);
+    const HttpResponse response = performHttpRequest(server_.httpUrl(path), exchange, sink, kCannotRestart);
 
     EXPECT_EQ(turns, kTurnsBeforeStop) << path << ": no turn after the hook said stop";
+    // Fifty turns, each due a period after the one before; twice that is the most they may take.
+    EXPECT_LE(stoppedAt - startedAt, 2 * kTurnsBeforeStop * kWhileWaitingPeriod) << path << ": too few turns";
     EXPECT_EQ(sunk, sunkAtStop) << path << ": nothing taken after the hook said stop";
     EXPECT_FALSE(response.outcome.completed) << path;
     EXPECT_EQ(server_.requestsTo(path).size(), 1u) << path << ": a stopped request is not tried again";
@@ -112,7 +136,7 @@ TEST_F(TransferWatchTest, TheSinkTakesABodyLargerThanTheCapByteForByte) {
     return true;
   };
 
-  const HttpResponse response = performHttpRequest(server_.httpsUrl("/large"), exchange, sink);
+  const HttpResponse response = performHttpRequest(server_.httpsUrl("/large"), exchange, sink, kCannotRestart);
 
   EXPECT_TRUE(response.outcome.completed);
   EXPECT_EQ(response.outcome.status, 200);
@@ -135,7 +159,7 @@ TEST_F(TransferWatchTest, ASinkThatFailsEndsTheTransfer) {
   };
   HttpExchange exchange;
 
-  const HttpResponse response = performHttpRequest(server_.httpUrl("/large"), exchange, fullDisk);
+  const HttpResponse response = performHttpRequest(server_.httpUrl("/large"), exchange, fullDisk, kCannotRestart);
 
   EXPECT_FALSE(response.outcome.completed);
   EXPECT_LT(received, large.body.size() * large.repeats);

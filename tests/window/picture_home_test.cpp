@@ -11,6 +11,7 @@
 
 #include "actions/scratch_files.h"
 #include "window/picture_home.h"
+#include "window/window_texts.h"
 #include "disks/tmpfs_mount.h"
 
 namespace postpics::testing {
@@ -100,22 +101,24 @@ TEST(PicturesFolderTest, TheDesktopsAbsoluteAnswerElsePicturesInAnAbsoluteHome) 
 }
 
 TEST_F(PictureHomeTest, BesideTheProgramUnlessInstalledOrItsFolderRefusesNewFolders) {
+  using Notice = PictureHome::Notice;
   struct Case {
     const char* where;
     bool installed;
     bool folderTakesNewFolders;
     bool picturesFolderKnown;
     bool savesBesideTheProgram;
-    bool userTold;
+    Notice notice;
   };
   const Case cases[] = {
-      {"a copy in a folder of its own", false, true, true, true, false},
-      {"a copy in a folder of its own, no pictures folder", false, true, false, true, false},
-      {"installed", true, true, true, false, false},
-      {"installed, on a read-only disk", true, false, true, false, false},
-      {"installed, no pictures folder", true, true, false, true, true},
-      {"a copy on a disk that refuses new folders", false, false, true, false, false},
-      {"a copy on a disk that refuses new folders, no pictures folder", false, false, false, true, true},
+      {"a copy in a folder of its own", false, true, true, true, Notice::None},
+      {"a copy in a folder of its own, no pictures folder", false, true, false, true, Notice::None},
+      {"installed", true, true, true, false, Notice::None},
+      {"installed, on a read-only disk", true, false, true, false, Notice::None},
+      {"installed in a user's own prefix, no pictures folder", true, true, false, true, Notice::SavesBesideTheProgram},
+      {"installed in the system's bin folder, no pictures folder", true, false, false, true, Notice::CannotSave},
+      {"a copy on a disk that refuses new folders", false, false, true, false, Notice::None},
+      {"a copy on a disk that refuses new folders, no pictures folder", false, false, false, true, Notice::CannotSave},
   };
   const fs::path program = root() / "home/tools/postpics";
   for (const Case& c : cases) {
@@ -127,9 +130,20 @@ TEST_F(PictureHomeTest, BesideTheProgramUnlessInstalledOrItsFolderRefusesNewFold
     const std::optional<fs::path> known = c.picturesFolderKnown ? std::optional(pictures()) : std::nullopt;
     const PictureHome home = pictureHome(program, c.installed, known, probe);
     EXPECT_EQ(home.folder, c.savesBesideTheProgram ? program : pictures() / "postpics") << c.where;
-    EXPECT_EQ(home.besideTheProgramForWantOfAPicturesFolder, c.userTold) << c.where;
+    EXPECT_EQ(home.notice, c.notice) << c.where;
+    EXPECT_LE(probed.size(), 1u) << c.where << ": probed once at the most";
     for (const fs::path& folder : probed) EXPECT_EQ(folder, program) << c.where << ": probed elsewhere";
   }
+}
+
+// What the user reads: the folder the pictures go into, or that they cannot be saved at all.
+TEST(PictureHomeNoticeTest, NamesTheFolderOrSaysThereIsNone) {
+  const fs::path folder = "/opt/\xE5\x9B\xBE\xE7\x89\x87/bin";  // "/opt/图片/bin" on disk, in UTF-8
+  const Text folderInGbk = "/opt/\xCD\xBC\xC6\xAC/bin";
+  EXPECT_EQ(pictureHomeNotice({folder, PictureHome::Notice::None}), "");
+  EXPECT_EQ(pictureHomeNotice({folder, PictureHome::Notice::SavesBesideTheProgram}),
+            Text(kNoPicturesFolderText) + folderInGbk);
+  EXPECT_EQ(pictureHomeNotice({folder, PictureHome::Notice::CannotSave}), kNoFolderToSaveInText);
 }
 
 TEST_F(PictureHomeTest, TheProbeMakesAFolderAndLeavesNothingBehind) {
