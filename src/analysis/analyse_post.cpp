@@ -1,6 +1,7 @@
 #include "analysis/analyse_post.h"
 
 #include "analysis/album_listing.h"
+#include "window/long_command.h"
 #include "window/window_texts.h"
 #include "script/escape_decoding.h"
 #include "text/codepage.h"
@@ -19,33 +20,33 @@ FetchedText httpGetGbkText(const Text& address, WindowServices& window) {
 void analysePost(CommandContext& context) {
   WindowServices& window = context.window;
   PostContext& post = context.post;
-  window.lockControls(true);
+  startLongCommand(window, kReadingPostStatus);
 
   const FetchedText fetched = httpGetGbkText(window.editText(), window);
-  if (window.windowClosed()) return;
+  // Stopped before the page came: the list and the caption stay those of the last post.
+  if (commandInterrupted(window)) return endLongCommand(window, kStoppedStatus);
   const Text& page = fetched.text;
   post.threadId = allTextBetween(page, "http://" + context.forumHost + "/p/", "\"");
   const Text title = allTextBetween(page, "<title>", "</title>");
   post.forumName = allTextBetween(page, "forum_name\":\"", "\"");
-  // Decoding a long name lets the window have its turns; once the user has closed it there is
-  // nothing left to serve, and the command stops as soon as the decoding returns.
+  // Decoding a long name lets the window have its turns; once the user has closed it or pressed
+  // stop there is nothing left to serve, and the command stops as soon as the decoding returns.
   post.forumName = unescapeText(post.forumName, [&window] {
-    if (!window.windowClosed()) window.runPendingEvents();
+    if (!commandInterrupted(window)) window.runPendingEvents();
   });
-  if (window.windowClosed()) return;
+  if (commandInterrupted(window)) return endLongCommand(window, kStoppedStatus);
 
   window.putOnClipboard(page);
   window.setCaption(title);
-  if (fetched.arrived) {
-    listAlbum(context, post.threadId, urlEncode(post.forumName, false, true));
-  } else {
+  if (!fetched.arrived) {
     // An album asked for with empty values lists nothing; the list is cleared all the same, so it
     // never shows another post's pictures under this one's (empty) caption.
     window.deleteAllRows();
     window.messageBox(kPostNotFetchedMessage, MessageIcon::Error);
+    return endLongCommand(window, kPostNotFetchedStatus);
   }
-  if (window.windowClosed()) return;
-  window.lockControls(false);
+  const ListingEnd end = listAlbum(context, post.threadId, urlEncode(post.forumName, false, true));
+  endLongCommand(window, listingEndStatus(end, window.windowClosed() ? 0 : window.rowCount()));
 }
 
 }  // namespace postpics

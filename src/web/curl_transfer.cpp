@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "web/connection_failure.h"
 #include "web/connection_pool.h"
 #include "web/response_collector.h"
 #include "web/tls_trust.h"
@@ -182,7 +183,7 @@ TransferResult CurlTransfer::run(const TransferPlan& plan) {
   TransferResult result;
   result.body = std::move(collector.body());
   if (collector.headerBlockComplete()) result.headerBlock = std::move(collector.headerBlock());
-  result.outcome = {completed, status};
+  result.outcome = {completed, status, neverReachedServer(watched, collector.counters().bytesArrived)};
   result.report = {watched.end, watched.code, status, collector.partMismatch()};
   result.progress = progressOf(handle_, collector.counters());
   result.sinkTaken = collector.sinkTaken();
