@@ -94,6 +94,13 @@ void printDuration(const std::string& name, const std::vector<double>& values, d
   std::printf("    runs: postpics %s\n", runsOf(values).c_str());
 }
 
+void printDurationWithCpu(const std::string& name, const RunTimes& times, double targetSeconds) {
+  const double ours = median(times.wall);
+  std::printf(kCaseFormat, name.c_str(), seconds(ours).c_str(), "-", "-", ("<= " + seconds(targetSeconds)).c_str(),
+              verdict(ours <= targetSeconds));
+  printRunsOf("postpics", times);
+}
+
 void printEventLoopGaps(const std::string& name, const std::vector<EventLoopGap>& gaps, double targetSeconds) {
   std::vector<double> largest;
   for (const EventLoopGap& gap : gaps) largest.push_back(gap.largestSeconds);
