@@ -158,9 +158,12 @@ void downloadAll(CommandContext& context, FileSystem& fileSystem, const std::fil
     const RowOutcome outcome = saveRow(context, fileSystem, row, totalLength, pictureHome, unreachableInARow > 0);
     // The controls are gone with the window: nothing is left to mark or unlock.
     if (window.windowClosed()) return;
-    // A stop abandons the picture in flight: its row keeps whatever mark it had.
+    // A stop abandons the picture in flight: its row keeps whatever mark it had, written back so
+    // that the fetch's progress leaves the cell as a new mark would take it.
     const bool stopped = window.stopRequested();
-    if (!stopped || outcome == RowOutcome::Saved) {
+    if (stopped && outcome != RowOutcome::Saved) {
+      window.setCellText(row, kStatusColumn, window.cellText(row, kStatusColumn));
+    } else {
       window.setCellText(row, kStatusColumn, outcome == RowOutcome::Saved ? kSavedMark : kFailedMark);
       ++(outcome == RowOutcome::Saved ? count.saved : count.failed);
       window.showStatus(downloadStatus(count));

@@ -151,6 +151,8 @@ TEST_P(StopTest, EndsTheCommandAtOnceKeepingWhatCameAndFreesTheControls) {
       EXPECT_EQ(marks(), (std::vector<Text>{kSaved, kSaved, kUnmarked, kUnmarked, kUnmarked}));
       EXPECT_EQ(savedPictures(), (std::set<int>{1, 2}));
       EXPECT_EQ(filesInFolder(), 2) << "the picture in flight left a file";
+      EXPECT_FALSE(ui.list().model()->index(2, kStatusColumn).data(PictureListModel::kFetchProgressRole).isValid())
+          << "the row in flight still shows its fetch";
       EXPECT_EQ(statusLine(), u"已停止：已保存 2/5，失败 0"_s);
       break;
   }
