@@ -1,9 +1,9 @@
 #include "bench/stop_case.h"
 
-#include <QAbstractItemModel>
 #include <QPushButton>
 #include <QTimer>
-#include <QtTest/QTest>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <time.h>
 
@@ -47,8 +47,15 @@ RunTime stopOnce(testsupport::ForumSite& site, const std::string& address, const
   QTimer::singleShot(kStopAfter, &driven.window(), [&] {
     clicked = std::chrono::steady_clock::now();
     cpuAtClick = threadCpuSeconds();
-    // Through the window system, in the middle of the transfer's own event pass.
-    QTest::mouseClick(driven.window().windowHandle(), Qt::LeftButton, {}, button.geometry().center());
+    // Queued as the window system queues a click: the window takes it at its next event pass,
+    // which the transfer's wait gives it every few milliseconds; that wait is timed too.
+    using Queued = QWindowSystemInterface::AsynchronousDelivery;
+    QWindow& window = *driven.window().windowHandle();
+    const QPoint at = button.geometry().center();
+    QWindowSystemInterface::handleMouseEvent<Queued>(&window, at, window.mapToGlobal(at), Qt::LeftButton,
+                                                     Qt::LeftButton, QEvent::MouseButtonPress);
+    QWindowSystemInterface::handleMouseEvent<Queued>(&window, at, window.mapToGlobal(at), Qt::NoButton,
+                                                     Qt::LeftButton, QEvent::MouseButtonRelease);
   });
   driven.downloadAll();  // returns once the command has ended and freed the controls
   const RunTime time{std::chrono::duration<double>(std::chrono::steady_clock::now() - clicked).count(),

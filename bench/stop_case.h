@@ -1,7 +1,7 @@
 #pragma once
 // How soon the user's stop frees the window: download all of one picture runs in the real main
-// window, and a second into it the stop button is clicked, as the window system hands on a click;
-// the clock stops when the command has ended with its controls unlocked. Once while the picture's
+// window, and a second into it a click on the stop button is queued, as the window system queues
+// one; the clock stops when the command has ended with its controls unlocked. Once while the picture's
 // answer stalls after its headers, once while the program waits before trying a failed picture
 // again.
 

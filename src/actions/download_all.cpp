@@ -139,6 +139,20 @@ std::vector<int> rowsToFetch(const WindowServices& window, RowChoice choice) {
   return rows;
 }
 
+// Marks the row with its outcome and counts it. A stop abandons the picture in flight: its row
+// keeps whatever mark it had, written back so that the fetch's progress leaves the cell as a new
+// mark would take it.
+void markRow(WindowServices& window, int row, RowOutcome outcome, bool stopped, DownloadCount& count) {
+  if (stopped && outcome != RowOutcome::Saved) {
+    window.setCellText(row, kStatusColumn, window.cellText(row, kStatusColumn));
+    return;
+  }
+  const bool saved = outcome == RowOutcome::Saved;
+  window.setCellText(row, kStatusColumn, saved ? kSavedMark : kFailedMark);
+  ++(saved ? count.saved : count.failed);
+  window.showStatus(downloadStatus(count));
+}
+
 }  // namespace
 
 void downloadAll(CommandContext& context, FileSystem& fileSystem, const std::filesystem::path& pictureHome,
@@ -158,16 +172,8 @@ void downloadAll(CommandContext& context, FileSystem& fileSystem, const std::fil
     const RowOutcome outcome = saveRow(context, fileSystem, row, totalLength, pictureHome, unreachableInARow > 0);
     // The controls are gone with the window: nothing is left to mark or unlock.
     if (window.windowClosed()) return;
-    // A stop abandons the picture in flight: its row keeps whatever mark it had, written back so
-    // that the fetch's progress leaves the cell as a new mark would take it.
     const bool stopped = window.stopRequested();
-    if (stopped && outcome != RowOutcome::Saved) {
-      window.setCellText(row, kStatusColumn, window.cellText(row, kStatusColumn));
-    } else {
-      window.setCellText(row, kStatusColumn, outcome == RowOutcome::Saved ? kSavedMark : kFailedMark);
-      ++(outcome == RowOutcome::Saved ? count.saved : count.failed);
-      window.showStatus(downloadStatus(count));
-    }
+    markRow(window, row, outcome, stopped, count);
     unreachableInARow = outcome == RowOutcome::ForumUnreachable ? unreachableInARow + 1 : 0;
     if (unreachableInARow >= kUnreachablePicturesBeforeGivingUp) end = DownloadEnd::ForumUnreachable;
     if (stopped) end = DownloadEnd::Stopped;

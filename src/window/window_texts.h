@@ -19,10 +19,9 @@ inline constexpr const char* kFinishItemText = "\xCF\xC2\xD4\xD8\xCE\xB4\xCD\xEA
 // What the button reads while a long command runs: pressing it stops the command.
 inline constexpr const char* kStopButtonText = "\xCD\xA3\xD6\xB9";  // "停止"
 
-// A command stopped before it changed anything says only that.
+// The status line under the controls. A command stopped before it changed anything says only that.
 inline constexpr const char* kStoppedStatus = "\xD2\xD1\xCD\xA3\xD6\xB9";  // "已停止"
-// The status line under the controls. Analyse first waits for the post page, then counts the
-// album pages read and the pictures listed.
+// Analyse first waits for the post page, then counts the album pages read and the pictures listed.
 inline constexpr const char* kReadingPostStatus =
     "\xD5\xFD\xD4\xDA\xB6\xC1\xC8\xA1\xCC\xFB\xD7\xD3\xD2\xB3\xC3\xE6";  // "正在读取帖子页面"
 inline constexpr const char* kPostNotFetchedStatus =
@@ -68,6 +67,7 @@ inline Text forumUnreachableMessage(int saved, int left) {
   return "\xCE\xDE\xB7\xA8\xC1\xAC\xBD\xD3\xC2\xDB\xCC\xB3\xA3\xAC\xD2\xD1\xB1\xA3\xB4\xE6" + toText(saved) +
          "\xD5\xC5\xCD\xBC\xC6\xAC\xA3\xAC\xBB\xB9\xD3\xD0" + toText(left) + "\xD5\xC5\xCE\xB4\xCF\xC2\xD4\xD8!";
 }
+
 // Drawn in the status cell of the row whose fetch waits for another try; the cell's text stays empty.
 inline constexpr const char* kWaitingToRetryText = "\xB5\xC8\xB4\xFD\xD6\xD8\xCA\xD4";  // "等待重试"
 inline constexpr const char* kMessageBoxCaption = "\xD0\xC5\xCF\xA2\xA3\xBA";  // "信息："

@@ -21,6 +21,11 @@
 
 namespace postpics::testing {
 
+// The marks download all writes, and a row it has not reached.
+inline const Text kSaved = "\xA1\xCC";   // "√"
+inline const Text kFailed = "\xA1\xC1";  // "×"
+inline const Text kUnmarked = "";
+
 class HeldForumTest : public ::testing::Test {
  protected:
   static constexpr int kPictures = 5;

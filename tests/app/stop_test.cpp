@@ -30,9 +30,6 @@ using namespace Qt::StringLiterals;
 using testsupport::RecordedRequest;
 using testsupport::Reply;
 
-const Text kSaved = "\xA1\xCC";  // "√"
-const Text kUnmarked = "";
-
 enum class Phase { PostPage, AlbumPage, PictureInTransfer, BackOffWait };
 enum class Gesture { Click, Esc };
 

@@ -20,10 +20,6 @@ using namespace Qt::StringLiterals;
 using testsupport::RecordedRequest;
 using testsupport::Reply;
 
-const Text kSaved = "\xA1\xCC";   // "√"
-const Text kFailed = "\xA1\xC1";  // "×"
-const Text kUnmarked = "";
-
 class UnfinishedRowsTest;
 
 struct EarlierRun {
