@@ -77,10 +77,11 @@ class MainWindow : public QWidget, public WindowServices {
 
   // The button: Analyse, or while a command runs, its stop.
   void pressButton();
-  // The user's stop, from the button or Esc, in an event pass of the running command or held
-  // input taken aside for it; true when a command was there to stop.
+  // The user's stop, from the button or Esc, whether it comes in an event pass between rows or
+  // in the middle of a transfer's wait; true when a command was there to stop.
   bool requestStop();
-  // Whether a transfer's held input is the user's stop: Esc, or a press on the stop button.
+  // Whether the user's input to the window is their stop: Esc, or a press on the stop button.
+  // Taken aside as it arrives, so the input hold of a transfer's wait never holds it back.
   bool isStopInput(const QObject* receiver, const QEvent& event) const;
 
   void analyse();
