@@ -1,11 +1,12 @@
 // The end-to-end benchmark: starts the local forum and, in one run, times the album listing and
 // download all against plain curl doing the same requests, on loopback and over a long link; the
-// real window's list under a listing's load, and the peak memory of a long listing. Prints
-// medians and ratios.
+// real window's list under a listing's load, how soon its stop button frees it, how soon download
+// all gives up on a forum that is gone, and the peak memory of a long listing. Prints medians and
+// ratios.
 //
 //   postpics_end_to_end_bench [--runs N] [--only CASE] [--pages N] [--delay-ms N]
-//   N runs of each side (5 when not given); CASE one of listing, download, flaky, longlink, window, rows,
-//   memory;
+//   N runs of each side (5 when not given); CASE one of listing, download, flaky, longlink, window, stop,
+//   gone, rows, memory;
 //   --pages: album pages of the listing case (200), fewer for a run under callgrind;
 //   --delay-ms: the long link's one-way delay (25).
 
@@ -13,6 +14,7 @@
 #include <stdlib.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -25,11 +27,13 @@
 #include "bench/curl_baseline.h"
 #include "bench/download_case.h"
 #include "bench/flaky_forum_case.h"
+#include "bench/forum_gone_case.h"
 #include "bench/extra_trust.h"
 #include "bench/listing_case.h"
 #include "bench/long_link_case.h"
 #include "bench/qt_rows_case.h"
 #include "bench/report.h"
+#include "bench/stop_case.h"
 #include "bench/window_turns_case.h"
 #include "support/forum_site.h"
 
@@ -54,6 +58,13 @@ constexpr double kDownloadTargetRatio = 1.10;
 constexpr double kRoundTripsTarget = 1.10;
 constexpr double kEventLoopGapTargetSeconds = 0.050;
 constexpr double kCloseToExitTargetSeconds = 0.5;
+// A stop the user sees take effect: the controls free within a fifth of a second.
+constexpr double kStopTargetSeconds = 0.2;
+// Download all gives up on a forum that is gone within these, counted from its first connect.
+constexpr double kNothingListeningTargetSeconds = 30;
+constexpr double kBlackHoleTargetSeconds = 90;
+// A black hole costs a minute a run: one run unless fewer runs of everything are asked for.
+constexpr int kBlackHoleRuns = 1;
 constexpr double kQtRowsTargetSeconds = 2.0;
 constexpr double kMemoryTargetMegabytes = 100.0;
 
@@ -65,7 +76,7 @@ struct Options {
 };
 
 constexpr const char* kUsage =
-    "usage: postpics_end_to_end_bench [--runs N] [--only listing|download|flaky|longlink|window|rows|memory]\n"
+    "usage: postpics_end_to_end_bench [--runs N] [--only listing|download|flaky|longlink|window|stop|gone|rows|memory]\n"
     "                                 [--pages N] [--delay-ms N]\n";
 
 Options optionsFrom(int argc, char** argv) {
@@ -155,6 +166,18 @@ int runCases(const Options& options) {
     const LongLinkForum forum(site, options.oneWayDelay, {kLongLinkPictures, kDownloadPictureSize});
     if (chosen("longlink")) measureOverLongLink(site, forum, trust, options, scratch.path());
     if (chosen("window")) measureLiveWindow(site, forum, options, scratch.path());
+  }
+  if (chosen("stop")) {
+    std::printf("\nThe stop button of the real window (Qt offscreen), click to unlocked controls:\n");
+    const StopFigures stop = measureStop(site, scratch.path(), options.runs);
+    printDurationWithCpu("stop during a stalled picture transfer", stop.duringTransfer, kStopTargetSeconds);
+    printDurationWithCpu("stop during the wait before another try", stop.duringBackOff, kStopTargetSeconds);
+  }
+  if (chosen("gone")) {
+    std::printf("\nDownload all of 10 pictures on a forum that is gone, start to message (real time-outs):\n");
+    const ForumGoneFigures gone = measureForumGone(scratch.path(), options.runs, std::min(options.runs, kBlackHoleRuns));
+    printDuration("nothing listening", gone.nothingListening, kNothingListeningTargetSeconds);
+    printDuration("a black hole (connects time out)", gone.blackHole, kBlackHoleTargetSeconds);
   }
   if (chosen("rows")) {
     printDuration("10 000 rows + event passes, Qt offscreen", measureQtRows(kQtRows, options.runs),

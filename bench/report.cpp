@@ -94,6 +94,19 @@ void printDuration(const std::string& name, const std::vector<double>& values, d
   std::printf("    runs: postpics %s\n", runsOf(values).c_str());
 }
 
+void printDurationWithCpu(const std::string& name, const RunTimes& times, double targetSeconds) {
+  const auto milliseconds = [](std::vector<double> values) {
+    for (double& value : values) value *= 1e3;
+    return values;
+  };
+  const double ours = median(times.wall);
+  std::printf(kCaseFormat, name.c_str(), formatted("%.1f ms", ours * 1e3).c_str(), "-", "-",
+              ("<= " + seconds(targetSeconds)).c_str(), verdict(ours <= targetSeconds));
+  std::printf("    runs: wall %s\n", runsOf(milliseconds(times.wall), "%.1f ms").c_str());
+  std::printf("          CPU of the window's thread %s (median %.1f ms)\n", runsOf(milliseconds(times.cpu), "%.1f ms").c_str(),
+              median(times.cpu) * 1e3);
+}
+
 void printEventLoopGaps(const std::string& name, const std::vector<EventLoopGap>& gaps, double targetSeconds) {
   std::vector<double> largest;
   for (const EventLoopGap& gap : gaps) largest.push_back(gap.largestSeconds);

@@ -30,6 +30,9 @@ void printRoundTrips(const std::string& name, const RoundTripFigures& figures, d
 void printDuration(const std::string& name, const std::vector<double>& seconds, double targetSeconds,
                    bool strict = false);
 
+// The same, with the CPU time of the window's thread beside every run.
+void printDurationWithCpu(const std::string& name, const RunTimes& times, double targetSeconds);
+
 // The largest gap between two event-loop turns of each run; the target is the most their median
 // may be, in seconds.
 void printEventLoopGaps(const std::string& name, const std::vector<EventLoopGap>& gaps, double targetSeconds);

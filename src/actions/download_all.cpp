@@ -4,10 +4,13 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "window/picture_list.h"
 #include "actions/picture_names.h"
 #include "actions/plain_name.h"
+#include "window/long_command.h"
+#include "window/window_texts.h"
 #include "window/window_while_waiting.h"
 #include "text/cuts.h"
 #include "text/numbers.h"
@@ -57,13 +60,41 @@ std::optional<std::filesystem::path> picturePath(const Text& caption, int number
   return *folder / name;
 }
 
-// Streams the picture into file as it arrives. True only when the whole answer arrived and the
+// How the fetch of one row's picture ended.
+enum class RowOutcome {
+  Saved,
+  Failed,
+  // Failed after its tries without ever reaching the forum: refused, unreachable, timed out
+  // on the connect. Every other picture will fail the same way while that lasts.
+  ForumUnreachable,
+};
+
+// Once this many pictures in a row have not reached the forum, it is gone (or the network is):
+// the rest would only fail the same way, each after its tries. Three, so one picture on a host
+// of its own that is down does not end the run.
+constexpr int kUnreachablePicturesBeforeGivingUp = 3;
+
+// The hook for a picture fetched while the forum may be gone: the same hook, but a failed try is
+// not waited out and tried again. The first picture of such a streak has had its tries (1, 2
+// and 4 s of back-off, or four connect time-outs of a host that drops every packet); the next
+// ones get one try each, so the user hears within seconds (nothing listening) or about a minute
+// (a black hole) instead of paying every picture's tries. A busy answer meanwhile is not waited
+// out either; its row is marked × and "下载未完成的" fetches it later.
+WhileWaiting withoutRetryWaits(WhileWaiting hook) {
+  return [hook = std::move(hook)](const TransferProgress& progress) {
+    return !progress.waitingToRetry && hook(progress);
+  };
+}
+
+// Streams the picture into file as it arrives. Saved only when the whole answer arrived and the
 // server called it a success: an error page or half a picture is no saved picture. A try cut
 // short leaves its bytes in the file for the next try to go on from; a next try that must start
 // over empties it first.
-bool fetchPictureInto(FileSystem::FileInProgress& file, WindowServices& window, int row, const Text& address) {
+RowOutcome fetchPictureInto(FileSystem::FileInProgress& file, WindowServices& window, int row, const Text& address,
+                            bool forumInDoubt) {
   HttpExchange exchange;  // nothing supplied but the hook: a direct GET with the default headers
   exchange.whileWaiting = keepWindowAlive(window, row);
+  if (forumInDoubt) exchange.whileWaiting = withoutRetryWaits(std::move(exchange.whileWaiting));
   // The row comes into view before its fetch, however quickly the fetch then goes.
   window.showFetchProgress(row, {});
   std::int64_t inFile = 0;
@@ -76,39 +107,85 @@ bool fetchPictureInto(FileSystem::FileInProgress& file, WindowServices& window, 
     return file.restart();
   };
   const TransferOutcome outcome = performHttpRequest(address, exchange, sink, restart).outcome;
-  return outcome.completed && isSuccessStatus(outcome.status);
+  if (outcome.neverReachedServer) return RowOutcome::ForumUnreachable;
+  return outcome.completed && isSuccessStatus(outcome.status) ? RowOutcome::Saved : RowOutcome::Failed;
 }
 
-bool saveRow(CommandContext& context, FileSystem& fileSystem, int row, int totalLength,
-             const std::filesystem::path& pictureHome) {
+RowOutcome saveRow(CommandContext& context, FileSystem& fileSystem, int row, int totalLength,
+                   const std::filesystem::path& pictureHome, bool forumInDoubt) {
   const Text address = context.window.cellText(row, kAddressColumn);
   // The caption is read anew for every row, as the folder is named by whatever it shows.
   const std::optional<std::filesystem::path> path =
       picturePath(context.window.caption(), row + 1, totalLength, address, pictureHome);
-  if (!path) return false;
+  if (!path) return RowOutcome::Failed;
   FileSystem::FileInProgress file = fileSystem.startFile(*path);
   // A picture with nowhere to go is not fetched at all.
-  return file.isOpen() && fetchPictureInto(file, context.window, row, address) && file.commit();
+  if (!file.isOpen()) return RowOutcome::Failed;
+  const RowOutcome fetched = fetchPictureInto(file, context.window, row, address, forumInDoubt);
+  if (fetched != RowOutcome::Saved) return fetched;
+  return file.commit() ? RowOutcome::Saved : RowOutcome::Failed;
+}
+
+// The rows a run fetches, in list order.
+std::vector<int> rowsToFetch(const WindowServices& window, RowChoice choice) {
+  std::vector<int> rows;
+  for (int row = 0; row < window.rowCount(); ++row) {
+    if (choice == RowChoice::All || window.cellText(row, kStatusColumn) != kSavedMark) rows.push_back(row);
+  }
+  return rows;
+}
+
+// Marks the row with its outcome and counts it. A stop abandons the picture in flight: its row
+// keeps whatever mark it had, written back so that the fetch's progress leaves the cell as a new
+// mark would take it.
+void markRow(WindowServices& window, int row, RowOutcome outcome, bool stopped, DownloadCount& count) {
+  if (stopped && outcome != RowOutcome::Saved) {
+    window.setCellText(row, kStatusColumn, window.cellText(row, kStatusColumn));
+    return;
+  }
+  const bool saved = outcome == RowOutcome::Saved;
+  window.setCellText(row, kStatusColumn, saved ? kSavedMark : kFailedMark);
+  ++(saved ? count.saved : count.failed);
+  window.showStatus(downloadStatus(count));
 }
 
 }  // namespace
 
-void downloadAll(CommandContext& context, FileSystem& fileSystem, const std::filesystem::path& pictureHome) {
+void downloadAll(CommandContext& context, FileSystem& fileSystem, const std::filesystem::path& pictureHome,
+                 RowChoice choice) {
   WindowServices& window = context.window;
-  window.lockControls(true);
+  // Read once: rows are not counted again during the loop.
+  const std::vector<int> rows = rowsToFetch(window, choice);
+  DownloadCount count{.saved = window.rowCount() - static_cast<int>(rows.size()), .rows = window.rowCount()};
+  startLongCommand(window, downloadStatus(count));
   if (!prepareFolder(fileSystem, window.caption(), pictureHome)) {
     window.messageBox(kFolderFailedMessage, MessageIcon::Error);
   }
-  const int rowCount = window.rowCount();
   const int totalLength = textLength(context.post.pictureTotal);
-  for (int row = 0; row < rowCount; ++row) {
-    const bool saved = saveRow(context, fileSystem, row, totalLength, pictureHome);
-    window.setCellText(row, kStatusColumn, saved ? kSavedMark : kFailedMark);
-    window.runPendingEvents();
+  DownloadEnd end = DownloadEnd::Complete;
+  int unreachableInARow = 0;
+  for (const int row : rows) {
+    const RowOutcome outcome = saveRow(context, fileSystem, row, totalLength, pictureHome, unreachableInARow > 0);
     // The controls are gone with the window: nothing is left to mark or unlock.
     if (window.windowClosed()) return;
+    const bool stopped = window.stopRequested();
+    markRow(window, row, outcome, stopped, count);
+    unreachableInARow = outcome == RowOutcome::ForumUnreachable ? unreachableInARow + 1 : 0;
+    if (unreachableInARow >= kUnreachablePicturesBeforeGivingUp) end = DownloadEnd::ForumUnreachable;
+    if (stopped) end = DownloadEnd::Stopped;
+    if (end != DownloadEnd::Complete) break;
+    window.runPendingEvents();
+    if (window.windowClosed()) return;
+    if (window.stopRequested()) {
+      end = DownloadEnd::Stopped;
+      break;
+    }
   }
-  window.lockControls(false);
+  endLongCommand(window, downloadEndStatus(end, count));
+  // After the unlock: the user asked for none of this, and is told what is left to fetch.
+  if (end == DownloadEnd::ForumUnreachable) {
+    window.messageBox(forumUnreachableMessage(count.saved, count.rows - count.saved), MessageIcon::Error);
+  }
 }
 
 Text zeroPad(int number, int totalLength) {

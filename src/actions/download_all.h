@@ -10,9 +10,16 @@
 
 namespace postpics {
 
+// Which rows a run fetches: every one ("下载全部"), or those not marked √ yet ("下载未完成的"), into
+// the same folder under the same names.
+enum class RowChoice { All, NotSaved };
+
 // pictureHome is the folder the picture folder goes into: beside the program, or for an installed
 // copy in the user's pictures folder (window/picture_home.h; start-up makes it the current directory).
-void downloadAll(CommandContext& context, FileSystem& fileSystem, const std::filesystem::path& pictureHome);
+// Counts saved and failed in the status line; stops at its next step when the user presses stop,
+// and gives up, saying so, once the forum cannot be reached any more.
+void downloadAll(CommandContext& context, FileSystem& fileSystem, const std::filesystem::path& pictureHome,
+                 RowChoice choice = RowChoice::All);
 
 // number with leading zeros; the count of zeros is |digits of number - totalLength|.
 Text zeroPad(int number, int totalLength);

@@ -6,6 +6,7 @@
 #include "window/picture_list.h"
 #include "analysis/album_page.h"
 #include "analysis/page_fetch.h"
+#include "window/long_command.h"
 #include "window/window_texts.h"
 #include "script/script_engine.h"
 #include "text/picture_address.h"
@@ -31,12 +32,13 @@ Text pictureAddress(const AlbumPage& page, const json_object* images, std::size_
 
 }  // namespace
 
-void listAlbum(CommandContext& context, const Text& threadId, const Text& encodedForumName) {
+ListingEnd listAlbum(CommandContext& context, const Text& threadId, const Text& encodedForumName) {
   WindowServices& window = context.window;
   std::optional<AlbumPage> page;
   window.deleteAllRows();
   Text pictureId = kFirstPictureId;
   int rowNumber = 0;
+  int pagesRead = 0;
   // Ids of the pictures that ended the pages so far. A page ending on one of them again shows an
   // album that went back instead of on: its rows are listed already, and following it would ask
   // for the same pages for ever.
@@ -46,7 +48,8 @@ void listAlbum(CommandContext& context, const Text& threadId, const Text& encode
     const Text address = albumRequestAddress(context.forumHost, encodedForumName, threadId, pictureId);
     page.reset();  // at most one page's document is held at a time
     const FetchedText answer = fetchText(address, window);
-    if (window.windowClosed()) return;
+    if (commandInterrupted(window)) return ListingEnd::Stopped;
+    ++pagesRead;
     page.emplace(answer.text);
     const json_object* images = jsonMember(page->data(), "images");
     const std::size_t count = jsonArrayLength(images);
@@ -58,8 +61,9 @@ void listAlbum(CommandContext& context, const Text& threadId, const Text& encode
       ++rowNumber;
       const int row = window.appendRow(toText(rowNumber));
       window.setCellText(row, kAddressColumn, pictureAddress(*page, images, index));
+      window.showStatus(listingStatus(pagesRead, rowNumber));
       window.runPendingEvents();
-      if (window.windowClosed()) return;
+      if (commandInterrupted(window)) return ListingEnd::Stopped;
     }
 
     pictureId = albumWentBack ? Text() : nextId;
@@ -72,10 +76,11 @@ void listAlbum(CommandContext& context, const Text& threadId, const Text& encode
     // user can tell it from the whole thread, so they are told.
     if (!answer.arrived || !page->isJson()) {
       window.messageBox(incompleteListMessage(rowNumber), MessageIcon::Error);
-      return;
+      return ListingEnd::Incomplete;
     }
   }
   if (rowNumber == 0) window.messageBox(kNoPicturesMessage, MessageIcon::Information);
+  return ListingEnd::Complete;
 }
 
 }  // namespace postpics

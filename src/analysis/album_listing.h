@@ -4,10 +4,13 @@
 // whole album held no picture.
 
 #include "window/command_context.h"
+#include "window/window_texts.h"
 
 namespace postpics {
 
-// encodedForumName is already percent-encoded; it goes into the requests as it is.
-void listAlbum(CommandContext& context, const Text& threadId, const Text& encodedForumName);
+// encodedForumName is already percent-encoded; it goes into the requests as it is. Shows the pages
+// read and the pictures listed in the status line as it goes; stops at its next step once the
+// window is closed or the user presses stop, keeping the rows listed so far.
+ListingEnd listAlbum(CommandContext& context, const Text& threadId, const Text& encodedForumName);
 
 }  // namespace postpics

@@ -1,6 +1,7 @@
 #include "analysis/analyse_post.h"
 
 #include "analysis/album_listing.h"
+#include "window/long_command.h"
 #include "window/window_texts.h"
 #include "script/escape_decoding.h"
 #include "text/codepage.h"
@@ -43,36 +44,36 @@ FetchedText httpGetGbkText(const Text& address, WindowServices& window) {
 void analysePost(CommandContext& context) {
   WindowServices& window = context.window;
   PostContext& post = context.post;
-  window.lockControls(true);
+  startLongCommand(window, kReadingPostStatus);
 
   const Text postAddress = window.editText();
   const FetchedText fetched = httpGetGbkText(postAddress, window);
-  if (window.windowClosed()) return;
+  // Stopped before the page came: the list and the caption stay those of the last post.
+  if (commandInterrupted(window)) return endLongCommand(window, kStoppedStatus);
   const Text& page = fetched.text;
   // A page that never came names no thread, whatever the address promised.
   post.threadId = fetched.arrived ? threadIdOf(page, postAddress, context.forumHost) : Text();
   const Text title = allTextBetween(page, "<title>", "</title>");
   post.forumName = allTextBetween(page, "forum_name\":\"", "\"");
-  // Decoding a long name lets the window have its turns; once the user has closed it there is
-  // nothing left to serve, and the command stops as soon as the decoding returns.
+  // Decoding a long name lets the window have its turns; once the user has closed it or pressed
+  // stop there is nothing left to serve, and the command stops as soon as the decoding returns.
   post.forumName = unescapeText(post.forumName, [&window] {
-    if (!window.windowClosed()) window.runPendingEvents();
+    if (!commandInterrupted(window)) window.runPendingEvents();
   });
-  if (window.windowClosed()) return;
+  if (commandInterrupted(window)) return endLongCommand(window, kStoppedStatus);
 
   window.putOnClipboard(page);
   window.setCaption(title);
-  if (fetched.arrived && !post.threadId.empty()) {
-    listAlbum(context, post.threadId, urlEncode(post.forumName, false, true));
-  } else {
+  if (!fetched.arrived || post.threadId.empty()) {
     // An album asked for with empty values lists nothing; the list is cleared all the same, so it
     // never shows another post's pictures under this one's caption. A page that came but names no
     // thread (a verification page, another page of the forum) has no album to ask for either.
     window.deleteAllRows();
     window.messageBox(fetched.arrived ? kNotAPostMessage : kPostNotFetchedMessage, MessageIcon::Error);
+    return endLongCommand(window, fetched.arrived ? kNotAPostStatus : kPostNotFetchedStatus);
   }
-  if (window.windowClosed()) return;
-  window.lockControls(false);
+  const ListingEnd end = listAlbum(context, post.threadId, urlEncode(post.forumName, false, true));
+  endLongCommand(window, listingEndStatus(end, window.windowClosed() ? 0 : window.rowCount()));
 }
 
 }  // namespace postpics

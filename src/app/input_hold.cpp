@@ -27,7 +27,7 @@ class InputHold::Replay : public QEvent {
   Held input;
 };
 
-InputHold::InputHold(QObject* parent) : QObject(parent) {
+InputHold::InputHold(QObject* parent, InputTap tap) : QObject(parent), tap_(std::move(tap)) {
   QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -68,6 +68,7 @@ void InputHold::customEvent(QEvent* event) {
 
 bool InputHold::eventFilter(QObject* watched, QEvent* event) {
   if (!isUserInput(watched, event)) return false;
+  if (tap_ && tap_(watched, *event)) return true;
   // Outside a transfer's pass input goes straight on, unless earlier input still waits or is on
   // its way: then it queues behind that, so the user's input keeps its order.
   if (!holding_ && held_.empty() && replaysOnTheirWay_ == 0) return false;

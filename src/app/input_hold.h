@@ -15,15 +15,20 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace postpics {
 
+// The one input that must not wait for the command: the user's stop. Given the window the input
+// is for, true when it took the input, which is then neither held nor delivered.
+using InputTap = std::function<bool(const QObject* window, const QEvent& event)>;
+
 class InputHold : public QObject {
  public:
-  // Watches every event of the application from now on.
-  explicit InputHold(QObject* parent);
+  // Watches every event of the application from now on; tap sees the user's input first.
+  explicit InputHold(QObject* parent, InputTap tap = {});
   ~InputHold() override;
 
   // Runs the events already waiting, never waits for new ones; the user's input among them is held.
@@ -43,6 +48,7 @@ class InputHold : public QObject {
   };
   class Replay;
 
+  InputTap tap_;
   std::vector<Held> held_;
   bool holding_ = false;
   int replaysOnTheirWay_ = 0;  // posted by handOn, not delivered yet

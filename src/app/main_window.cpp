@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -40,6 +41,9 @@ constexpr QRect kListGeometry(10, 8, 656, 328);
 constexpr QRect kLabelGeometry(15, 344, 40, 24);
 constexpr QRect kEditGeometry(60, 344, 530, 24);
 constexpr QRect kButtonGeometry(603, 344, 60, 25);
+// The status line takes the strip under them, to the client area's foot under a window manager's
+// frame: the outer size is fixed, so the frame's title bar comes out of the client height.
+constexpr QRect kStatusGeometry(15, 374, 648, 16);
 
 // The popup menu opens just beside the cursor, so the pointer does not sit on its first item.
 constexpr QPoint kMenuOffsetFromCursor(3, 3);
@@ -61,7 +65,9 @@ MainWindow::MainWindow(Text forumHost, std::filesystem::path pictureHome, PostCo
   setCaption(mainWindowCaption(config::kFeedbackEmail));
   createControls();
   createListMenu();
-  inputHold_ = new InputHold(this);
+  inputHold_ = new InputHold(this, [this](const QObject* window, const QEvent& event) {
+    return isStopInput(window, event) && requestStop();
+  });
 }
 
 void MainWindow::createControls() {
@@ -82,7 +88,11 @@ void MainWindow::createControls() {
   analyseButton_ = new QPushButton(toQString(kAnalyseButtonText), this);
   analyseButton_->setObjectName(QStringLiteral(u"按钮1"));
   analyseButton_->setGeometry(kButtonGeometry);
-  connect(analyseButton_, &QPushButton::clicked, this, &MainWindow::analyse);
+  connect(analyseButton_, &QPushButton::clicked, this, &MainWindow::pressButton);
+
+  status_ = new QLabel(this);
+  status_->setObjectName(QStringLiteral(u"状态行"));
+  status_->setGeometry(kStatusGeometry);
 }
 
 void MainWindow::createListMenu() {
@@ -91,6 +101,7 @@ void MainWindow::createListMenu() {
   listMenu_->setObjectName(QStringLiteral(u"菜单1"));
   downloadAllItem_ = listMenu_->addAction(toQString(kDownloadAllItemText));
   previewItem_ = listMenu_->addAction(toQString(kPreviewItemText));
+  finishItem_ = listMenu_->addAction(toQString(kFinishItemText));
 }
 
 void MainWindow::start() {
@@ -137,10 +148,36 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::showListMenu(const QPoint& cursorPosition) {
   QAction* chosen = desktop_.popUpMenu(*listMenu_, cursorPosition + kMenuOffsetFromCursor);
   if (chosen == downloadAllItem_) {
-    downloadAllPictures();
+    downloadAllPictures(RowChoice::All);
   } else if (chosen == previewItem_) {
     previewSelectedPicture();
+  } else if (chosen == finishItem_) {
+    downloadAllPictures(RowChoice::NotSaved);
   }
+}
+
+void MainWindow::pressButton() {
+  if (!requestStop()) analyse();
+}
+
+bool MainWindow::requestStop() {
+  if (!stopOffered_) return false;
+  stopRequested_ = true;
+  return true;
+}
+
+bool MainWindow::isStopInput(const QObject* receiver, const QEvent& event) const {
+  if (!stopOffered_ || receiver != windowHandle()) return false;
+  if (event.type() == QEvent::KeyPress) return static_cast<const QKeyEvent&>(event).key() == Qt::Key_Escape;
+  if (event.type() != QEvent::MouseButtonPress && event.type() != QEvent::MouseButtonDblClick) return false;
+  // The window's own coordinates are the main window's: the button's geometry is in them.
+  const auto& mouse = static_cast<const QMouseEvent&>(event);
+  return mouse.button() == Qt::LeftButton && analyseButton_->geometry().contains(mouse.position().toPoint());
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && requestStop()) return;
+  QWidget::keyPressEvent(event);
 }
 
 CommandContext MainWindow::commandContext() {
@@ -152,14 +189,14 @@ void MainWindow::analyse() {
   analysePost(context);
 }
 
-void MainWindow::downloadAllPictures() {
+void MainWindow::downloadAllPictures(RowChoice choice) {
   // The picture home is made by the first download that needs it, never by merely starting: a
   // user who only looks at a post finds no new folder. Whatever cannot be made shows up as
   // download all's folder message.
   std::error_code unmade;
   std::filesystem::create_directories(pictureHome_, unmade);
   CommandContext context = commandContext();
-  downloadAll(context, fileSystem_, pictureHome_);
+  downloadAll(context, fileSystem_, pictureHome_, choice);
 }
 
 void MainWindow::previewSelectedPicture() {
@@ -177,6 +214,19 @@ void MainWindow::lockControls(bool disabled) {
                            static_cast<QWidget*>(analyseButton_)}) {
     control->setDisabled(disabled);
   }
+}
+
+void MainWindow::offerStop(bool offered) {
+  stopOffered_ = offered;
+  stopRequested_ = false;
+  analyseButton_->setText(toQString(offered ? kStopButtonText : kAnalyseButtonText));
+  // Offered, the button stays pressable while the list and the edit box are locked; withdrawn, it
+  // is locked or free with them again.
+  analyseButton_->setEnabled(offered || postAddress_->isEnabled());
+}
+
+void MainWindow::showStatus(const Text& status) {
+  status_->setText(toQString(status));
 }
 
 Text MainWindow::editText() const {

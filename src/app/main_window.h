@@ -7,11 +7,13 @@
 
 #include <filesystem>
 
+#include "actions/download_all.h"
 #include "actions/file_system.h"
 #include "window/post_context.h"
 #include "window/window_services.h"
 
 class QAction;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -33,6 +35,9 @@ class MainWindow : public QWidget, public WindowServices {
   void start();
 
   void lockControls(bool disabled) override;
+  void offerStop(bool offered) override;
+  bool stopRequested() const override { return stopRequested_; }
+  void showStatus(const Text& status) override;
   Text editText() const override;
   void setCaption(const Text& caption) override;
   Text caption() const override;
@@ -59,6 +64,8 @@ class MainWindow : public QWidget, public WindowServices {
   // outer size is what is fixed, so the client area shrinks to fit each new frame.
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Esc stops the running command, as the stop button does.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void createControls();
@@ -68,8 +75,17 @@ class MainWindow : public QWidget, public WindowServices {
   void showListMenu(const QPoint& cursorPosition);
   CommandContext commandContext();
 
+  // The button: Analyse, or while a command runs, its stop.
+  void pressButton();
+  // The user's stop, from the button or Esc, whether it comes in an event pass between rows or
+  // in the middle of a transfer's wait; true when a command was there to stop.
+  bool requestStop();
+  // Whether the user's input to the window is their stop: Esc, or a press on the stop button.
+  // Taken aside as it arrives, so the input hold of a transfer's wait never holds it back.
+  bool isStopInput(const QObject* receiver, const QEvent& event) const;
+
   void analyse();
-  void downloadAllPictures();
+  void downloadAllPictures(RowChoice choice);
   void previewSelectedPicture();
   void openSelectedAddress();
 
@@ -84,8 +100,12 @@ class MainWindow : public QWidget, public WindowServices {
   QMenu* listMenu_ = nullptr;
   QAction* downloadAllItem_ = nullptr;
   QAction* previewItem_ = nullptr;
+  QAction* finishItem_ = nullptr;
+  QLabel* status_ = nullptr;
   InputHold* inputHold_ = nullptr;
   bool closed_ = false;
+  bool stopOffered_ = false;
+  bool stopRequested_ = false;
   QMargins fittedFrame_;  // the frame the client size was last fitted to; none at first
 };
 

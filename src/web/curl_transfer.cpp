@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "web/connection_failure.h"
 #include "web/connection_pool.h"
 #include "web/header_lines.h"
 #include "web/response_collector.h"
@@ -184,9 +185,9 @@ TransferResult CurlTransfer::run(const TransferPlan& plan) {
   TransferResult result;
   result.body = std::move(collector.body());
   if (collector.headerBlockComplete()) result.headerBlock = std::move(collector.headerBlock());
-  result.outcome = {completed, status};
-  result.report = {watched.end, watched.code, status,
-                   watched.code == CURLE_SSL_CONNECT_ERROR && isCutHandshakeMessage(errorMessage)};
+  const bool handshakeCut = watched.code == CURLE_SSL_CONNECT_ERROR && isCutHandshakeMessage(errorMessage);
+  result.outcome = {completed, status, neverReachedServer(watched, collector.counters().bytesArrived, handshakeCut)};
+  result.report = {watched.end, watched.code, status, handshakeCut};
   return result;
 }
 

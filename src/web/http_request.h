@@ -32,6 +32,9 @@ struct HttpExchange {
 struct TransferOutcome {
   bool completed = false;  // the whole response arrived (connection, TLS and body all fine)
   long status = 0;         // the final response's HTTP status; 0 when none arrived
+  // The last try never reached the server: refused, unreachable, name not resolved, connect
+  // timed out, or a TLS handshake cut before any answer (web/connection_failure.h).
+  bool neverReachedServer = false;
 };
 
 struct HttpResponse {

@@ -26,7 +26,10 @@ struct RetryPolicy {
 };
 
 struct TransferSettings {
-  long connectTimeoutSeconds = 60;  // a host that does not answer is given up after this
+  // A host that does not answer the connect is given up after this. A forum that is there
+  // connects within a second or two even over a poor link; one that drops every packet must be
+  // found out soon, as each picture of a long list meets the same wait.
+  long connectTimeoutSeconds = 10;
   // A transfer that receives fewer than stallMinimumBytes in any stallWindowSeconds has stalled
   // and failed. The slowest real link moves a kilobyte in well under a second; only a forum that
   // has stopped answering, or drips its answer to keep it going for ever, stays below it.

@@ -9,6 +9,12 @@ void MemoryWindow::lockControls(bool disabled) {
   if (!closed_) lockLog_.push_back(disabled);
 }
 
+void MemoryWindow::offerStop(bool offered) {
+  if (closed_) return;
+  stopOffered_ = offered;
+  stopRequested_ = false;
+}
+
 Text MemoryWindow::cellText(int row, int column) const {
   if (row < 0 || row >= rowCount() || column < 0 || column >= kColumnCount) return Text();
   return rows_[static_cast<size_t>(row)][static_cast<size_t>(column)];

@@ -19,6 +19,9 @@ class MemoryWindow : public WindowServices {
   using Row = std::vector<Text>;
 
   void lockControls(bool disabled) override;
+  void offerStop(bool offered) override;
+  bool stopRequested() const override { return stopRequested_; }
+  void showStatus(const Text& status) override { statuses_.push_back(status); }
   Text editText() const override { return editText_; }
   void setCaption(const Text& caption) override { caption_ = caption; }
   Text caption() const override { return caption_; }
@@ -40,6 +43,8 @@ class MemoryWindow : public WindowServices {
   void setEditText(const Text& text) { editText_ = text; }
   void selectRow(int row) { selectedRow_ = row; }
   void close() { closed_ = true; }
+  // The user's press of the stop button (or Esc); only a command that offers the stop hears it.
+  void requestStop() { stopRequested_ = stopOffered_; }
   // Runs inside every event pass, as a user's click would between rows.
   void onPendingEvents(std::function<void()> action) { onPendingEvents_ = std::move(action); }
   // Runs inside every pass that holds input, as the desktop's close request would during a transfer.
@@ -50,6 +55,10 @@ class MemoryWindow : public WindowServices {
   const std::vector<bool>& lockLog() const { return lockLog_; }
   bool controlsLocked() const { return !lockLog_.empty() && lockLog_.back(); }
   const std::vector<Message>& messages() const { return messages_; }
+  bool stopOffered() const { return stopOffered_; }
+  // Every status line shown, in order; the last is what the line reads now.
+  const std::vector<Text>& statuses() const { return statuses_; }
+  Text status() const { return statuses_.empty() ? Text() : statuses_.back(); }
   const std::vector<Text>& openedAddresses() const { return openedAddresses_; }
   int pendingEventPasses() const { return pendingEventPasses_; }
   struct ShownFetch {
@@ -71,6 +80,9 @@ class MemoryWindow : public WindowServices {
   int pendingEventPasses_ = 0;
   std::vector<ShownFetch> fetchesShown_;
   bool closed_ = false;
+  bool stopOffered_ = false;
+  bool stopRequested_ = false;
+  std::vector<Text> statuses_;
   std::function<void()> onPendingEvents_;
   std::function<void()> onEventsHoldingInput_;
 };

@@ -29,6 +29,16 @@ class WindowServices {
 
   // Disables (true) or enables (false) the picture list, the edit box and the button, in that order.
   virtual void lockControls(bool disabled) = 0;
+  // While offered, the button is the running command's stop: it reads "停止" and stays enabled
+  // while the list and the edit box are locked, and a press of it (or of Esc) asks the command to
+  // stop. Withdrawn, it reads "分析" again. Offering it anew forgets an earlier request.
+  virtual void offerStop(bool offered) = 0;
+  // True once the user has asked the running command to stop. The command sees it in the same
+  // places it sees a closed window, and ends there with the controls unlocked.
+  virtual bool stopRequested() const = 0;
+  // The line under the controls that says how far the running command is, or how the last one
+  // ended.
+  virtual void showStatus(const Text& status) = 0;
 
   virtual Text editText() const = 0;
   virtual void setCaption(const Text& caption) = 0;

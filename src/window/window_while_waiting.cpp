@@ -5,7 +5,7 @@ namespace postpics {
 WhileWaiting keepWindowAlive(WindowServices& window, std::optional<int> fetchRow) {
   return [&window, fetchRow](const TransferProgress& progress) {
     window.runEventsHoldingInput();
-    if (window.windowClosed()) return false;
+    if (window.windowClosed() || window.stopRequested()) return false;
     if (fetchRow) window.showFetchProgress(*fetchRow, {progress.received, progress.expected, progress.waitingToRetry});
     return true;
   };

@@ -16,7 +16,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-const QStringList kMenuItems = {u"下载全部"_s, u"预览图片"_s};
+const QStringList kMenuItems = {u"下载全部"_s, u"预览图片"_s, u"下载未完成的"_s};
 const QPoint kMenuOffset(3, 3);
 
 // An address as the album listing stores it: 39 bytes ending in "/item/", a 40-byte id, ".jpg".

@@ -25,17 +25,14 @@ LocalPost::LocalPost(testsupport::ForumServer& server, int pictures) : server_(s
                                  .stallWindowSeconds = 2,
                                  .maxRedirects = 5,
                                  .extraCaFile = testsupport::ForumServer::caFile()});
-  server_.handle(postPagePath(),
-                 [this](const testsupport::RecordedRequest&) { return testsupport::Reply::text(postPage(), "text/html; charset=utf-8"); });
+  server_.handle(postPagePath(), [this](const testsupport::RecordedRequest&) { return postPageReply(); });
   server_.handle(kAlbumPath, [this](const testsupport::RecordedRequest& request) {
     // An album request for another thread (or none) finds no pictures.
     const bool ourThread = request.queryValue("tid") == kThreadId;
-    return testsupport::Reply::text(albumPage(ourThread ? request.queryValue("pic_id") : ""), "application/json");
+    return albumReply(ourThread ? request.queryValue("pic_id") : "");
   });
   for (int number = 1; number <= pictures_; ++number) {
-    server_.handle(picturePath(number), [number](const testsupport::RecordedRequest&) {
-      return testsupport::Reply::text(pictureBytes(number), "image/jpeg");
-    });
+    server_.handle(picturePath(number), [number](const testsupport::RecordedRequest&) { return pictureReply(number); });
   }
 }
 
@@ -58,6 +55,18 @@ std::string LocalPost::picturePath(int number) const {
 
 std::string LocalPost::pictureBytes(int number) {
   return std::string("\xFF\xD8\xFF\xE0", 4) + std::string(1, '\0') + "picture " + std::to_string(number);
+}
+
+testsupport::Reply LocalPost::postPageReply() const {
+  return testsupport::Reply::text(postPage(), "text/html; charset=utf-8");
+}
+
+testsupport::Reply LocalPost::albumReply(const std::string& startId) const {
+  return testsupport::Reply::text(albumPage(startId), "application/json");
+}
+
+testsupport::Reply LocalPost::pictureReply(int number) {
+  return testsupport::Reply::text(pictureBytes(number), "image/jpeg");
 }
 
 int LocalPost::albumRequestCount() const { return countRequests(server_, kAlbumPath); }

@@ -39,6 +39,10 @@ class LocalPost {
 
   // What the album interface answers for the page that starts after the picture startId names.
   std::string albumPage(const std::string& startId) const;
+  // The answers as the post serves them, for a test that answers a request itself.
+  testsupport::Reply postPageReply() const;
+  testsupport::Reply albumReply(const std::string& startId) const;
+  static testsupport::Reply pictureReply(int number);
 
  private:
   std::string postPage() const;

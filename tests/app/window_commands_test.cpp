@@ -23,8 +23,9 @@ namespace {
 using namespace Qt::StringLiterals;
 
 // Looks at the window at every event pass while a command runs and, once rows show, tries what
-// a user might: the list's menu, a double click on a row, the button. Passes after the command's
-// work is done (finished() true) are not counted: the controls may be free again by then.
+// a user might: the list's menu, a double click on a row, a click into the edit box. The button
+// is the command's stop meanwhile (stop_test.cpp). Passes after the command's work is done
+// (finished() true) are not counted: the controls may be free again by then.
 class BusyProbe {
  public:
   explicit BusyProbe(WindowUnderTest& ui, std::function<bool()> finished = [] { return false; })
@@ -38,21 +39,21 @@ class BusyProbe {
 
   int passes = 0;
   int passesWithAControlEnabled = 0;
+  int passesWithoutTheStop = 0;  // the button not offered as the command's stop
   bool triedClicks = false;
 
  private:
   void look() {
     if (finished_()) return;
     ++passes;
-    if (ui_.list().isEnabled() || ui_.postAddress().isEnabled() || ui_.analyseButton().isEnabled()) {
-      ++passesWithAControlEnabled;
-    }
+    if (ui_.list().isEnabled() || ui_.postAddress().isEnabled()) ++passesWithAControlEnabled;
+    if (!ui_.analyseButton().isEnabled() || ui_.analyseButton().text() != u"停止"_s) ++passesWithoutTheStop;
     if (triedClicks || ui_.window.rowCount() == 0) return;
     triedClicks = true;
     ui_.click(Qt::RightButton, ui_.rowPoint(0));
     ui_.doubleClick(ui_.rowPoint(0));
     QTest::mouseClick(ui_.window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                      ui_.analyseButton().geometry().center());
+                      ui_.postAddress().geometry().center());
   }
 
   WindowUnderTest& ui_;
@@ -96,7 +97,8 @@ TEST_F(WindowCommandsTest, AnalyseLocksTheControlsUntilItEnds) {
   EXPECT_GE(probe.passes, 5) << "the window had an event pass after every row";
   EXPECT_TRUE(probe.triedClicks);
   EXPECT_EQ(probe.passesWithAControlEnabled, 0);
-  EXPECT_EQ(post.postPageRequestCount(), 1) << "the locked button started no second analysis";
+  EXPECT_EQ(probe.passesWithoutTheStop, 0);
+  EXPECT_EQ(post.postPageRequestCount(), 1);
   EXPECT_TRUE(ui.desktop.popups.empty()) << "the locked list offered no menu";
   EXPECT_TRUE(ui.desktop.openedUrls.empty()) << "the locked list took no double click";
   EXPECT_TRUE(controlsEnabled()) << "unlocked again at the end";
@@ -144,6 +146,7 @@ TEST_F(WindowCommandsTest, DownloadAllSavesEveryPictureAndMarksItsRow) {
   EXPECT_GE(probe->passes, 5) << "the window had an event pass after every row";
   EXPECT_TRUE(probe->triedClicks);
   EXPECT_EQ(probe->passesWithAControlEnabled, 0);
+  EXPECT_EQ(probe->passesWithoutTheStop, 0);
   EXPECT_TRUE(controlsEnabled());
 }
 

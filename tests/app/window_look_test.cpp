@@ -92,7 +92,7 @@ TEST_F(WindowLookTest, ListIsAnEmptyReportOfThreeColumns) {
   EXPECT_EQ(ui.window.selectedRow(), -1);
 }
 
-TEST_F(WindowLookTest, ListMenuHoldsItsTwoItemsAndStaysHidden) {
+TEST_F(WindowLookTest, ListMenuHoldsItsThreeItemsAndStaysHidden) {
   const auto* menu = ui.window.findChild<QMenu*>(QStringLiteral(u"菜单1"));
   ASSERT_NE(menu, nullptr);
   EXPECT_FALSE(menu->isVisible());
@@ -103,7 +103,7 @@ TEST_F(WindowLookTest, ListMenuHoldsItsTwoItemsAndStaysHidden) {
     EXPECT_FALSE(item->isCheckable());
     EXPECT_TRUE(item->shortcut().isEmpty());
   }
-  EXPECT_EQ(items, QStringList({u"下载全部"_s, u"预览图片"_s}));
+  EXPECT_EQ(items, QStringList({u"下载全部"_s, u"预览图片"_s, u"下载未完成的"_s}));
 }
 
 TEST_F(WindowLookTest, StartShowsTheUsageMessageOnceInTheMiddleOfTheScreen) {

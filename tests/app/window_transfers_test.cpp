@@ -22,6 +22,7 @@
 #include "app/picture_list_model.h"
 #include "local_post.h"
 #include "qt_printing.h"
+#include "ticker.h"
 #include "web/transfer_settings.h"
 #include "window_system_input.h"
 #include "window_under_test.h"
@@ -40,34 +41,9 @@ constexpr const char* kFailedMark = "\xA1\xC1";  // "×"
 constexpr const char* kPictureType = "image/jpeg";
 // The foot of a status cell that a fetch's bar and the grid line take.
 constexpr int kBarRoom = 7;
-// How often the tests look at the window. Their timers run only in the passes the commands let
-// the window have, so the ticks counted while a transfer waits are passes the window had.
-constexpr int kTickMilliseconds = 10;
 // The ticks a test lets pass while a transfer waits before it acts: the window's events went on
 // through that many passes, however slowly a busy machine runs them.
 constexpr int kTicksWhileWaiting = 20;
-
-// Runs action every tick and counts the ticks.
-class Ticker {
- public:
-  explicit Ticker(std::function<void(Ticker&)> action = {}) : action_(std::move(action)) {
-    timer_.setInterval(kTickMilliseconds);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
-    timer_.start();
-  }
-  void stop() { timer_.stop(); }
-  int ticks() const { return ticks_; }
-
- private:
-  void tick() {
-    ++ticks_;
-    if (action_) action_(*this);
-  }
-
-  std::function<void(Ticker&)> action_;
-  QTimer timer_;
-  int ticks_ = 0;
-};
 
 Reply picture(int number) { return Reply::text(LocalPost::pictureBytes(number), kPictureType); }
 
@@ -188,7 +164,7 @@ TEST_P(ClosingDuringATransferTest, EndsTheProgramAtOnceAndLeavesNoFileOfTheRowIn
     if (self.ticks() - *requestedAtTick < kTicksWhileWaiting) return;
     self.stop();
     waitShownAtClose = ui.list().model()->index(2, kStatus).data(PictureListModel::kFetchWaitingRole);
-    commandRunningAtClose = !ui.analyseButton().isEnabled();
+    commandRunningAtClose = !ui.list().isEnabled();
     windowSystem::closeRequest(*ui.window.windowHandle());
     sinceClose.start();
   });
@@ -303,12 +279,12 @@ TEST_F(WindowTransfersTest, ClicksKeysAndMenusDuringATransferWaitForTheNextPassB
     return InputDeliveries::Delivery{type, gate.isHolding(held), rowsMarked(), requested(post.picturePath(3))};
   });
 
-  // Once the second picture's answer is held back: the button, a right click on the list (its
+  // Once the second picture's answer is held back: the edit box, a right click on the list (its
   // menu), a double click on a row and a key, then a good many passes of the transfer before the
   // answer goes.
   Ticker ticker([&](Ticker& self) {
     if (!inputAtTick && gate.isHolding(held)) {
-      windowSystem::click(window, Qt::LeftButton, ui.analyseButton().geometry().center());
+      windowSystem::click(window, Qt::LeftButton, ui.postAddress().geometry().center());
       const QPoint row = ui.list().viewport()->mapTo(&ui.window, ui.rowPoint(0));
       windowSystem::click(window, Qt::RightButton, row);
       windowSystem::click(window, Qt::LeftButton, row);
@@ -331,7 +307,7 @@ TEST_F(WindowTransfersTest, ClicksKeysAndMenusDuringATransferWaitForTheNextPassB
     EXPECT_FALSE(delivery.nextFetchStarted) << delivery.type << " came before the next row's fetch";
   }
   const std::vector<QEvent::Type> inOrder = {
-      QEvent::MouseButtonPress, QEvent::MouseButtonRelease,                               // the button
+      QEvent::MouseButtonPress, QEvent::MouseButtonRelease,                               // the edit box
       QEvent::MouseButtonPress, QEvent::MouseButtonRelease,                               // the list's menu
       QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,     // the double click
       QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease,

@@ -23,6 +23,7 @@
 #include "support/forum_pages.h"
 #include "support/forum_pictures.h"
 #include "web/http_request.h"
+#include "window/window_texts.h"
 
 namespace postpics::faults {
 namespace {
@@ -398,7 +399,9 @@ const std::vector<Text> kNoPageNoFolder{kPostNotFetched, kFolderMessage};
 INSTANTIATE_TEST_SUITE_P(
     Network, WholeFlowFaultTest,
     ::testing::Values(FaultCase{"PageOnADeadPort", pageOnADeadPort(), kNoneListed, kNoPageNoFolder},
-                      FaultCase{"ForumGoneBeforeTheDownload", forumGoneBeforeTheDownload(), kAllFailed},
+                      // Three pictures that never reach the forum are the run's limit: it says the forum is gone.
+                      FaultCase{"ForumGoneBeforeTheDownload", forumGoneBeforeTheDownload(), kAllFailed,
+                                {forumUnreachableMessage(0, 3)}},
                       FaultCase{"AlbumBehindAnUnknownCa", albumBehindAnUnknownCa(), kNoneListed, {incompleteList(0)}},
                       FaultCase{"PicturesBehindAnUnknownCa", picturesBehindAnUnknownCa(), kAllFailed}),
     rowName);

@@ -1,0 +1,174 @@
+// Download all against a forum that went away after the listing: nothing listening on its port,
+// a black hole that answers no connect, or TLS handshakes cut before a word. After a few pictures
+// in a row that never reached it, the run gives up, says so once and leaves the rest unmarked;
+// pictures the server did answer, even with an error, never count towards that.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "actions/download_all.h"
+#include "actions/scratch_files.h"
+#include "connect_count.h"
+#include "support/forum_server.h"
+#include "support/unreachable_hosts.h"
+#include "web/transfer_settings.h"
+#include "window/command_context.h"
+#include "window/memory_window.h"
+#include "window/window_texts.h"
+
+namespace postpics::faults {
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::Reply;
+
+const Text kSaved = "\xA1\xCC";   // "√"
+const Text kFailed = "\xA1\xC1";  // "×"
+const Text kUnmarked = "";
+
+enum class Outage { NothingListening, BlackHole, HandshakesCut };
+
+// Where a row's picture is: answered by the forum, missing there (404), or behind the outage.
+enum class Place { Served, Missing, Gone };
+
+struct OutageCase {
+  const char* name;
+  Outage outage;
+  std::vector<Place> pictures;
+  std::vector<Text> marks;
+  bool givesUp;
+  // Connects to the host behind the outage: every try of the first picture of a streak, one try
+  // of each picture after it.
+  int connectsBehindTheOutage;
+};
+
+std::string pictureId(int number) {
+  const std::string digits = std::to_string(number);
+  return std::string(40 - digits.size(), 'd') + digits;
+}
+std::string picturePath(int number) { return "/pic/item/" + pictureId(number) + ".jpg"; }
+std::string pictureBytes(int number) { return std::string("\xFF\xD8\0picture ", 11) + std::to_string(number); }
+
+class ForumGoneTest : public ::testing::TestWithParam<OutageCase> {
+ protected:
+  ForumGoneTest() {
+    // A black hole's connect gives up after a second instead of ten; the waits between tries are
+    // a millisecond. The tries themselves are the program's.
+    TransferSettings settings = original_;
+    settings.connectTimeoutSeconds = 1;
+    settings.stallWindowSeconds = 2;
+    settings.extraCaFile = testsupport::ForumServer::caFile();
+    settings.retry.firstWait = 1ms;
+    settings.retry.waitSpread = 0;
+    setTransferSettingsForTesting(settings);
+    window.setCaption("gone");
+  }
+  ~ForumGoneTest() override { setTransferSettingsForTesting(original_); }
+
+  // The address of a row's picture: on the forum, or on the host behind the outage.
+  std::string addressOf(int number, Place place, Outage outage) {
+    if (place != Place::Gone) return server.httpUrl(picturePath(number));
+    switch (outage) {
+      case Outage::NothingListening: return "http://" + nothingListening.host() + picturePath(number);
+      case Outage::BlackHole: return "http://" + blackHole.host() + picturePath(number);
+      case Outage::HandshakesCut: return server.httpsUrl(picturePath(number));
+    }
+    return {};
+  }
+  int outagePort(Outage outage) const {
+    switch (outage) {
+      case Outage::NothingListening: return nothingListening.port();
+      case Outage::BlackHole: return blackHole.port();
+      case Outage::HandshakesCut: return server.port();
+    }
+    return 0;
+  }
+
+  std::vector<Text> marks() const {
+    std::vector<Text> shown;
+    for (int row = 0; row < window.rowCount(); ++row) shown.push_back(window.cellText(row, 2));
+    return shown;
+  }
+
+  const TransferSettings original_ = transferSettings();
+  testsupport::ForumServer server;
+  testsupport::PortWithNothingListening nothingListening;
+  testsupport::BlackHole blackHole;
+  fixtures::ScratchDirectory home;
+  MemoryWindow window;
+  PostContext post;
+  FileSystem fileSystem;
+};
+
+TEST_P(ForumGoneTest, GivesUpAfterThreePicturesThatNeverReachedItAndSaysWhatIsLeft) {
+  const OutageCase& outage = GetParam();
+  const int rows = static_cast<int>(outage.pictures.size());
+  int saved = 0;
+  for (int number = 1; number <= rows; ++number) {
+    const Place place = outage.pictures[static_cast<std::size_t>(number - 1)];
+    if (place == Place::Served) {
+      ++saved;
+      server.handle(picturePath(number), [number](const auto&) { return Reply::text(pictureBytes(number), "image/jpeg"); });
+    } else if (place == Place::Missing) {
+      server.handle(picturePath(number), [](const auto&) { return Reply::notFound(); });
+    }
+    window.setCellText(window.appendRow(std::to_string(number)), 1, addressOf(number, place, outage.outage));
+  }
+  if (outage.outage == Outage::HandshakesCut) server.cutNextHandshakes(1000);
+  const int port = outagePort(outage.outage);
+  const int connectsBefore = connectsTo(port);
+
+  CommandContext context{window, post, server.host()};
+  downloadAll(context, fileSystem, home.path());
+
+  EXPECT_EQ(marks(), outage.marks);
+  EXPECT_EQ(connectsTo(port) - connectsBefore, outage.connectsBehindTheOutage) << "connection attempts";
+  const int failed = static_cast<int>(std::count(outage.marks.begin(), outage.marks.end(), kFailed));
+  const DownloadCount count{.saved = saved, .failed = failed, .rows = rows};
+  if (outage.givesUp) {
+    ASSERT_EQ(window.messages().size(), 1u);
+    EXPECT_EQ(window.messages()[0].text, forumUnreachableMessage(saved, rows - saved));
+    EXPECT_EQ(window.messages()[0].icon, MessageIcon::Error);
+    EXPECT_EQ(window.status(), downloadEndStatus(DownloadEnd::ForumUnreachable, count));
+  } else {
+    EXPECT_TRUE(window.messages().empty());
+    EXPECT_EQ(window.status(), downloadEndStatus(DownloadEnd::Complete, count));
+  }
+  EXPECT_EQ(window.lockLog(), (std::vector<bool>{true, false}));
+  EXPECT_FALSE(window.stopOffered());
+  for (int number = 1; number <= rows; ++number) {
+    const bool isSaved = outage.marks[static_cast<std::size_t>(number - 1)] == kSaved;
+    const auto file = home.path() / "gone" / ((number < 10 ? "0" : "") + std::to_string(number) + "_" +
+                                              pictureId(number) + ".jpg");
+    EXPECT_EQ(std::filesystem::exists(file), isSaved) << file;
+  }
+}
+
+using enum Place;
+
+const OutageCase kOutages[] = {
+    {"NothingListeningAfterOneSaved", Outage::NothingListening, {Served, Gone, Gone, Gone, Gone, Gone},
+     {kSaved, kFailed, kFailed, kFailed, kUnmarked, kUnmarked}, true, 4 + 1 + 1},
+    {"BlackHoleAfterOneSaved", Outage::BlackHole, {Served, Gone, Gone, Gone, Gone, Gone},
+     {kSaved, kFailed, kFailed, kFailed, kUnmarked, kUnmarked}, true, 4 + 1 + 1},
+    {"HandshakesCutFromTheFirst", Outage::HandshakesCut, {Gone, Gone, Gone, Gone},
+     {kFailed, kFailed, kFailed, kUnmarked}, true, 4 + 1 + 1},
+    // A picture that came back breaks the streak: the next one that does not reach the host
+    // starts a new streak with all its tries.
+    {"StreakBrokenByASavedPicture", Outage::NothingListening, {Gone, Gone, Served, Gone, Gone, Served},
+     {kFailed, kFailed, kSaved, kFailed, kFailed, kSaved}, false, 4 + 1 + 4 + 1},
+    // Missing pictures were answered: the forum is there, however many fail in a row.
+    {"MissingPicturesAreNoOutage", Outage::NothingListening, {Missing, Missing, Missing, Missing, Served},
+     {kFailed, kFailed, kFailed, kFailed, kSaved}, false, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Outages, ForumGoneTest, ::testing::ValuesIn(kOutages),
+                         [](const ::testing::TestParamInfo<OutageCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace postpics::faults
