@@ -63,8 +63,6 @@ constexpr double kStopTargetSeconds = 0.2;
 // Download all gives up on a forum that is gone within these, counted from its first connect.
 constexpr double kNothingListeningTargetSeconds = 30;
 constexpr double kBlackHoleTargetSeconds = 90;
-// A black hole costs a minute a run: one run unless fewer runs of everything are asked for.
-constexpr int kBlackHoleRuns = 1;
 constexpr double kQtRowsTargetSeconds = 2.0;
 constexpr double kMemoryTargetMegabytes = 100.0;
 
@@ -175,7 +173,7 @@ int runCases(const Options& options) {
   }
   if (chosen("gone")) {
     std::printf("\nDownload all of 10 pictures on a forum that is gone, start to message (real time-outs):\n");
-    const ForumGoneFigures gone = measureForumGone(scratch.path(), options.runs, std::min(options.runs, kBlackHoleRuns));
+    const ForumGoneFigures gone = measureForumGone(scratch.path(), options.runs);
     printDuration("nothing listening", gone.nothingListening, kNothingListeningTargetSeconds);
     printDuration("a black hole (connects time out)", gone.blackHole, kBlackHoleTargetSeconds);
   }

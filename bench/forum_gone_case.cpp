@@ -42,13 +42,12 @@ double secondsToGiveUp(const std::string& goneHost, const std::filesystem::path&
 
 }  // namespace
 
-ForumGoneFigures measureForumGone(const std::filesystem::path& scratch, int runs, int blackHoleRuns) {
+ForumGoneFigures measureForumGone(const std::filesystem::path& scratch, int runs) {
   ForumGoneFigures figures;
+  // The two hosts take turns, so whatever else the machine does meanwhile falls on both alike.
   for (int run = 0; run < runs; ++run) {
     const testsupport::PortWithNothingListening nothingListening;
     figures.nothingListening.push_back(secondsToGiveUp(nothingListening.host(), scratch));
-  }
-  for (int run = 0; run < blackHoleRuns; ++run) {
     const testsupport::BlackHole blackHole;
     figures.blackHole.push_back(secondsToGiveUp(blackHole.host(), scratch));
   }

@@ -14,7 +14,7 @@ struct ForumGoneFigures {
   std::vector<double> blackHole;
 };
 
-// runs runs with nothing listening; blackHoleRuns with the black hole (each takes about a minute).
-ForumGoneFigures measureForumGone(const std::filesystem::path& scratch, int runs, int blackHoleRuns);
+// runs runs with nothing listening and as many with the black hole (each about a minute), in turns.
+ForumGoneFigures measureForumGone(const std::filesystem::path& scratch, int runs);
 
 }  // namespace postpics::bench
