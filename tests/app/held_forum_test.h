@@ -17,6 +17,7 @@
 #include "actions/scratch_files.h"
 #include "answer_gate.h"
 #include "local_post.h"
+#include "support/status_marks.h"
 #include "window_under_test.h"
 
 namespace postpics::testing {
@@ -29,7 +30,6 @@ inline const Text kUnmarked = "";
 class HeldForumTest : public ::testing::Test {
  protected:
   static constexpr int kPictures = 5;
-  static constexpr int kStatusColumn = 2;
 
   // Held answers go first, so the server's threads are free to end when it stops.
   ~HeldForumTest() override { gate.openForGood(); }
@@ -53,11 +53,7 @@ class HeldForumTest : public ::testing::Test {
     ui.click(Qt::RightButton, ui.rowPoint(0));
   }
 
-  std::vector<Text> marks() const {
-    std::vector<Text> shown;
-    for (int row = 0; row < ui.window.rowCount(); ++row) shown.push_back(ui.window.cellText(row, kStatusColumn));
-    return shown;
-  }
+  std::vector<Text> marks() const { return testsupport::statusMarks(ui.window); }
   // The pictures whose file holds exactly their bytes, by number; and how many files there are.
   std::set<int> savedPictures() const {
     std::set<int> saved;

@@ -16,6 +16,7 @@
 #include "connect_count.h"
 #include "support/forum_server.h"
 #include "support/unreachable_hosts.h"
+#include "support/status_marks.h"
 #include "web/transfer_settings.h"
 #include "window/command_context.h"
 #include "window/memory_window.h"
@@ -89,11 +90,7 @@ class ForumGoneTest : public ::testing::TestWithParam<OutageCase> {
     return 0;
   }
 
-  std::vector<Text> marks() const {
-    std::vector<Text> shown;
-    for (int row = 0; row < window.rowCount(); ++row) shown.push_back(window.cellText(row, 2));
-    return shown;
-  }
+  std::vector<Text> marks() const { return testsupport::statusMarks(window); }
 
   const TransferSettings original_ = transferSettings();
   testsupport::ForumServer server;

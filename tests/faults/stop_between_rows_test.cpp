@@ -13,6 +13,7 @@
 #include "actions/scratch_files.h"
 #include "analysis/analyse_post.h"
 #include "support/forum_site.h"
+#include "support/status_marks.h"
 #include "web/transfer_settings.h"
 #include "window/command_context.h"
 #include "window/memory_window.h"
@@ -45,11 +46,7 @@ class StopBetweenRowsTest : public ::testing::TestWithParam<StopCase> {
   }
   ~StopBetweenRowsTest() override { setTransferSettingsForTesting(original_); }
 
-  std::vector<Text> marks() const {
-    std::vector<Text> shown;
-    for (int row = 0; row < window.rowCount(); ++row) shown.push_back(window.cellText(row, 2));
-    return shown;
-  }
+  std::vector<Text> marks() const { return testsupport::statusMarks(window); }
 
   const TransferSettings original_ = transferSettings();
   testsupport::ForumSite site;
