@@ -14,12 +14,22 @@ namespace postpics {
 // the same folder under the same names.
 enum class RowChoice { All, NotSaved };
 
+// How many pictures a run keeps in flight at once, over all hosts; each host takes as many until
+// it says it is busy, then one at a time. Several, since one at a time pays a round trip per
+// picture on top of its bytes; 1 fetches the rows one after another, in list order.
+struct DownloadPace {
+  int picturesInFlight = 1;
+};
+// The pace the program was built with.
+DownloadPace builtDownloadPace();
+
 // pictureHome is the folder the picture folder goes into: beside the program, or for an installed
 // copy in the user's pictures folder (window/picture_home.h; start-up makes it the current directory).
-// Counts saved and failed in the status line; stops at its next step when the user presses stop,
-// and gives up, saying so, once the forum cannot be reached any more.
+// Counts saved and failed in the status line; stops at once, dropping every picture in flight,
+// when the user presses stop. A picture host that cannot be reached any more is given up with
+// its rows left unmarked; when only such rows are left, the run ends, saying so.
 void downloadAll(CommandContext& context, FileSystem& fileSystem, const std::filesystem::path& pictureHome,
-                 RowChoice choice = RowChoice::All);
+                 RowChoice choice = RowChoice::All, const DownloadPace& pace = builtDownloadPace());
 
 // number with leading zeros; the count of zeros is |digits of number - totalLength|.
 Text zeroPad(int number, int totalLength);

@@ -55,10 +55,11 @@ constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | 
 }  // namespace
 
 MainWindow::MainWindow(Text forumHost, std::filesystem::path pictureHome, PostContext& post,
-                       DesktopSeam& desktop)
+                       DesktopSeam& desktop, DownloadPace pace)
     : QWidget(nullptr, kWindowFlags),
       forumHost_(std::move(forumHost)),
       pictureHome_(std::move(pictureHome)),
+      pace_(pace),
       post_(post),
       desktop_(desktop) {
   setFixedSize(kOuterSize);
@@ -196,7 +197,7 @@ void MainWindow::downloadAllPictures(RowChoice choice) {
   std::error_code unmade;
   std::filesystem::create_directories(pictureHome_, unmade);
   CommandContext context = commandContext();
-  downloadAll(context, fileSystem_, pictureHome_, choice);
+  downloadAll(context, fileSystem_, pictureHome_, choice, pace_);
 }
 
 void MainWindow::previewSelectedPicture() {

@@ -28,8 +28,10 @@ struct CommandContext;
 class MainWindow : public QWidget, public WindowServices {
  public:
   // forumHost: what the commands talk to and what the edit box starts with;
-  // pictureHome: the folder the picture folders are saved into.
-  MainWindow(Text forumHost, std::filesystem::path pictureHome, PostContext& post, DesktopSeam& desktop);
+  // pictureHome: the folder the picture folders are saved into; pace: how many pictures download
+  // all fetches at once.
+  MainWindow(Text forumHost, std::filesystem::path pictureHome, PostContext& post, DesktopSeam& desktop,
+             DownloadPace pace = builtDownloadPace());
 
   // Shows the window in the middle of the screen, then the usage message.
   void start();
@@ -91,6 +93,7 @@ class MainWindow : public QWidget, public WindowServices {
 
   Text forumHost_;
   std::filesystem::path pictureHome_;
+  DownloadPace pace_;
   PostContext& post_;
   DesktopSeam& desktop_;
   FileSystem fileSystem_;

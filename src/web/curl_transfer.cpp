@@ -10,7 +10,6 @@
 #include "web/tls_trust.h"
 #include "web/transfer_settings.h"
 #include "web/url_parts.h"
-#include "web/watched_perform.h"
 
 namespace postpics {
 namespace {
@@ -35,6 +34,39 @@ std::optional<std::string> requestUrl(const TransferTarget& target) {
   return std::string(target.secure ? "https://" : "http://") + target.host + ":" + std::to_string(target.port) +
          escapeControlBytes(target.path, true);  // a space as %20, as it always has
 }
+
+std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* collector) {
+  const bool taken = static_cast<ResponseCollector*>(collector)->takeHeaderLine(std::string_view(data, size * count));
+  return taken ? size * count : 0;  // anything short of the whole line ends the transfer
+}
+
+std::size_t onBodyChunk(char* data, std::size_t size, std::size_t count, void* collector) {
+  const bool taken = static_cast<ResponseCollector*>(collector)->takeBodyChunk(std::string_view(data, size * count));
+  return taken ? size * count : 0;  // anything short of the whole chunk ends the transfer
+}
+
+int onNewSocket(void* collector, curl_socket_t, curlsocktype) {
+  static_cast<ResponseCollector*>(collector)->countNewSocket();
+  return CURL_SOCKOPT_OK;
+}
+
+// Applies options one by one and remembers whether libcurl took all of them.
+class Options {
+ public:
+  explicit Options(CURL* handle) : handle_(handle) {}
+  template <typename Value>
+  void set(CURLoption option, Value value) {
+    if (curl_easy_setopt(handle_, option, value) != CURLE_OK) allTaken_ = false;
+  }
+  void require(bool taken) { allTaken_ = allTaken_ && taken; }
+  bool allTaken() const { return allTaken_; }
+
+ private:
+  CURL* handle_;
+  bool allTaken_ = true;
+};
+
+}  // namespace
 
 // The header lines as libcurl takes them. A line break of any kind ends a line, so no value can
 // smuggle in a line of its own; empty lines would end the header block early and are left out.
@@ -74,39 +106,6 @@ class HeaderLines {
   bool complete_ = true;
 };
 
-std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* collector) {
-  const bool taken = static_cast<ResponseCollector*>(collector)->takeHeaderLine(std::string_view(data, size * count));
-  return taken ? size * count : 0;  // anything short of the whole line ends the transfer
-}
-
-std::size_t onBodyChunk(char* data, std::size_t size, std::size_t count, void* collector) {
-  const bool taken = static_cast<ResponseCollector*>(collector)->takeBodyChunk(std::string_view(data, size * count));
-  return taken ? size * count : 0;  // anything short of the whole chunk ends the transfer
-}
-
-int onNewSocket(void* collector, curl_socket_t, curlsocktype) {
-  static_cast<ResponseCollector*>(collector)->countNewSocket();
-  return CURL_SOCKOPT_OK;
-}
-
-// Applies options one by one and remembers whether libcurl took all of them.
-class Options {
- public:
-  explicit Options(CURL* handle) : handle_(handle) {}
-  template <typename Value>
-  void set(CURLoption option, Value value) {
-    if (curl_easy_setopt(handle_, option, value) != CURLE_OK) allTaken_ = false;
-  }
-  void require(bool taken) { allTaken_ = allTaken_ && taken; }
-  bool allTaken() const { return allTaken_; }
-
- private:
-  CURL* handle_;
-  bool allTaken_ = true;
-};
-
-}  // namespace
-
 bool isRequestable(const TransferTarget& target) {
   return requestUrl(target).has_value();
 }
@@ -122,73 +121,95 @@ CurlTransfer::CurlTransfer(const TransferTarget& target) {
 }
 
 CurlTransfer::~CurlTransfer() {
+  takeOff();
   curl_easy_cleanup(handle_);
 }
 
-TransferResult CurlTransfer::run(const TransferPlan& plan) {
-  const TransferSettings settings = transferSettings();
-  ConnectionPool* pool = ConnectionPool::forThread(settings.extraCaFile);
-  if (pool == nullptr) return {};
-  const HeaderLines headerLines(plan.headers, plan.resumeLines);
+bool CurlTransfer::begin(const TransferPlan& plan, ConnectionPool& pool, Clock::time_point now) {
+  settings_ = transferSettings();
+  headerLines_ = std::make_unique<HeaderLines>(plan.headers, plan.resumeLines);
   // A line break in the agent would start a header line of its own: CR and LF both end it.
   const std::string agent = plan.agent.substr(0, plan.agent.find_first_of(kCrLf));
-  ResponseCollector collector(plan.answerBody);
-  char errorMessage[CURL_ERROR_SIZE] = {};
+  collector_ = std::make_unique<ResponseCollector>(plan.answerBody);
 
   Options options(handle_);
-  options.require(headerLines.complete());
+  options.require(headerLines_->complete());
   options.set(CURLOPT_NOSIGNAL, 1L);
   options.set(CURLOPT_PROTOCOLS_STR, kWebProtocols);
   options.set(CURLOPT_REDIR_PROTOCOLS_STR, kWebProtocols);
   options.set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   options.set(CURLOPT_PATH_AS_IS, 1L);  // the path goes out as the caller wrote it
   options.set(CURLOPT_USERAGENT, agent.c_str());
-  options.set(CURLOPT_HTTPHEADER, headerLines.lines());
+  options.set(CURLOPT_HTTPHEADER, headerLines_->lines());
   options.set(CURLOPT_FOLLOWLOCATION, plan.followRedirects ? 1L : 0L);
-  options.set(CURLOPT_MAXREDIRS, settings.maxRedirects);
+  options.set(CURLOPT_MAXREDIRS, settings_.maxRedirects);
   // An empty proxy and no-proxy list also keep the proxy environment variables out.
   options.set(CURLOPT_PROXY, plan.httpProxy ? plan.httpProxy->c_str() : "");
   options.set(CURLOPT_NOPROXY, "");
-  options.set(CURLOPT_CONNECTTIMEOUT, settings.connectTimeoutSeconds);
+  options.set(CURLOPT_CONNECTTIMEOUT, settings_.connectTimeoutSeconds);
   options.set(CURLOPT_HEADERFUNCTION, onHeaderLine);
-  options.set(CURLOPT_HEADERDATA, &collector);
+  options.set(CURLOPT_HEADERDATA, collector_.get());
   options.set(CURLOPT_WRITEFUNCTION, onBodyChunk);
-  options.set(CURLOPT_WRITEDATA, &collector);
+  options.set(CURLOPT_WRITEDATA, collector_.get());
   options.set(CURLOPT_SOCKOPTFUNCTION, onNewSocket);
-  options.set(CURLOPT_SOCKOPTDATA, &collector);
-  options.set(CURLOPT_ERRORBUFFER, errorMessage);
+  options.set(CURLOPT_SOCKOPTDATA, collector_.get());
+  options.set(CURLOPT_ERRORBUFFER, errorMessage_.data());
   if (plan.body != nullptr) {
     options.set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(plan.body->size()));
     options.set(CURLOPT_POSTFIELDS, plan.body->data());
     if (plan.verb != "POST") options.set(CURLOPT_CUSTOMREQUEST, plan.verb.c_str());
   }
-  options.require(trustSystemStoreAndCaFile(handle_, settings.extraCaFile));
-  options.require(pool->lendTo(handle_));
-  if (!options.allTaken()) return {};
+  options.require(trustSystemStoreAndCaFile(handle_, settings_.extraCaFile));
+  options.require(pool.lendTo(handle_));
+  if (!options.allTaken()) return false;
 
   // Sent again only when nothing can have been taken from it yet: no body went out, and no
   // byte of answer came.
-  const bool resendable = plan.body == nullptr;
-  WatchedResult watched =
-      performWatched(pool->multi(), handle_, collector.counters(), plan.whileWaiting, settings, resendable);
-  if (watched.end == WatchedEnd::KeptConnectionSilent &&
-      curl_easy_setopt(handle_, CURLOPT_FRESH_CONNECT, 1L) == CURLE_OK) {
-    watched = performWatched(pool->multi(), handle_, collector.counters(), plan.whileWaiting, settings, false);
+  resendable_ = plan.body == nullptr;
+  watch_.emplace(settings_, now, resendable_);
+  if (curl_multi_add_handle(pool.multi(), handle_) != CURLM_OK) return false;
+  multi_ = pool.multi();
+  return true;
+}
+
+std::optional<WatchedResult> CurlTransfer::check(Clock::time_point now) {
+  if (multi_ == nullptr || !watch_) return std::nullopt;
+  std::optional<WatchedResult> end = watch_->check(handle_, now, collector_->counters());
+  if (!end || end->end != WatchedEnd::KeptConnectionSilent) return end;
+  CURLM* multi = multi_;
+  takeOff();
+  if (curl_easy_setopt(handle_, CURLOPT_FRESH_CONNECT, 1L) != CURLE_OK ||
+      curl_multi_add_handle(multi, handle_) != CURLM_OK) {
+    return end;
   }
-  // The buffer ends with this call; nothing after it may write there.
+  multi_ = multi;
+  watch_.emplace(settings_, now, false);
+  return std::nullopt;
+}
+
+TransferResult CurlTransfer::finish(const WatchedResult& watched) {
+  takeOff();
+  if (!collector_) return {};
+  // The buffer ends with the try; nothing after it may write there.
   curl_easy_setopt(handle_, CURLOPT_ERRORBUFFER, nullptr);
   const bool completed = watched.completed();
   // An answer that outgrew memory, or a transfer the caller stopped, leaves nothing to read.
-  if (collector.bodyOverCap() || watched.end == WatchedEnd::StoppedByCaller) collector.body().clear();
+  if (collector_->bodyOverCap() || watched.end == WatchedEnd::StoppedByCaller) collector_->body().clear();
   long status = 0;
   curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &status);
   TransferResult result;
-  result.body = std::move(collector.body());
-  if (collector.headerBlockComplete()) result.headerBlock = std::move(collector.headerBlock());
-  const bool handshakeCut = watched.code == CURLE_SSL_CONNECT_ERROR && isCutHandshakeMessage(errorMessage);
-  result.outcome = {completed, status, neverReachedServer(watched, collector.counters().bytesArrived, handshakeCut)};
+  result.body = std::move(collector_->body());
+  if (collector_->headerBlockComplete()) result.headerBlock = std::move(collector_->headerBlock());
+  const bool handshakeCut = watched.code == CURLE_SSL_CONNECT_ERROR && isCutHandshakeMessage(errorMessage_.data());
+  result.outcome = {completed, status,
+                    neverReachedServer(watched, collector_->counters().bytesArrived, handshakeCut)};
   result.report = {watched.end, watched.code, status, handshakeCut};
   return result;
+}
+
+void CurlTransfer::takeOff() {
+  if (multi_ != nullptr) curl_multi_remove_handle(multi_, handle_);
+  multi_ = nullptr;
 }
 
 }  // namespace postpics

@@ -4,6 +4,7 @@
 #include "web/curl_transfer.h"
 #include "web/request_headers.h"
 #include "web/request_tries.h"
+#include "web/transfer_loop.h"
 #include "web/response_headers.h"
 #include "web/url_parts.h"
 
@@ -22,10 +23,10 @@ TransferTarget targetOf(const Text& address) {
 // proxy session, which sends http:// addresses through that server (an empty server: directly)
 // and https:// addresses directly. The choice is made for the address asked for; the hops of a
 // redirect keep it.
-HttpResponse performWithProxy(const Text& address, HttpExchange& exchange, const std::optional<Text>& proxy,
-                              const BodyTaker& taker = {}) {
+std::unique_ptr<RequestTries> prepare(const Text& address, HttpExchange& exchange, const std::optional<Text>& proxy,
+                                      const BodyTaker& taker, std::optional<int> maxTries = std::nullopt) {
   const TransferTarget target = targetOf(address);
-  if (!isRequestable(target)) return {};
+  if (!isRequestable(target)) return nullptr;
 
   TransferPlan plan;
   plan.verb = exchange.method == kPostMethod ? "POST" : "GET";
@@ -38,15 +39,29 @@ HttpResponse performWithProxy(const Text& address, HttpExchange& exchange, const
   }
   plan.followRedirects = !exchange.noRedirect;
   if (proxy && !proxy->empty() && !target.secure) plan.httpProxy = *proxy;
-  plan.whileWaiting = &exchange.whileWaiting;
+  return std::make_unique<RequestTries>(target, std::move(plan), taker, maxTries);
+}
 
-  TransferResult result = runTries(target, plan, taker);
-  exchange.rawHeaders = rawHeaderText(result.headerBlock);
-  applyResponseHeaders(exchange);
+HttpResponse performWithProxy(const Text& address, HttpExchange& exchange, const std::optional<Text>& proxy,
+                              const BodyTaker& taker = {}) {
+  const std::unique_ptr<RequestTries> request = prepare(address, exchange, proxy, taker);
+  if (!request) return {};
+  TransferResult result = runToEnd(*request, &exchange.whileWaiting);
+  finishExchange(exchange, result);
   return {std::move(result.body), result.outcome};
 }
 
 }  // namespace
+
+std::unique_ptr<RequestTries> prepareHttpRequest(const Text& address, HttpExchange& exchange, const BodySink& sink,
+                                                 const BodyRestart& restart, std::optional<int> maxTries) {
+  return prepare(address, exchange, exchange.proxy, {&sink, &restart}, maxTries);
+}
+
+void finishExchange(HttpExchange& exchange, const TransferResult& result) {
+  exchange.rawHeaders = rawHeaderText(result.headerBlock);
+  applyResponseHeaders(exchange);
+}
 
 HttpResponse performHttpRequest(const Text& address, HttpExchange& exchange) {
   return performWithProxy(address, exchange, exchange.proxy);

@@ -5,6 +5,7 @@
 // set. Only the sockets outlive a call: an idle connection to the same scheme, host and port is
 // used again, as browsers do (see connection_pool.h).
 
+#include <memory>
 #include <optional>
 
 #include "text/text_types.h"
@@ -72,6 +73,19 @@ HttpResponse performHttpRequest(const Text& address, HttpExchange& exchange);
 // answer the body is of.
 HttpResponse performHttpRequest(const Text& address, HttpExchange& exchange, const BodySink& sink,
                                 const BodyRestart& restart);
+
+class RequestTries;
+struct TransferResult;
+
+// The same request as performHttpRequest with a sink, made ready to run beside others on a
+// transfer loop (web/transfer_loop.h) instead of to its end at once; exchange, sink and restart
+// must outlive it, and exchange.whileWaiting is not used: the loop's caller has the turns.
+// maxTries, when given, caps the policy's tries. Null when the address names nothing to ask.
+std::unique_ptr<RequestTries> prepareHttpRequest(const Text& address, HttpExchange& exchange, const BodySink& sink,
+                                                 const BodyRestart& restart,
+                                                 std::optional<int> maxTries = std::nullopt);
+// Fills exchange's outputs from the last try of a prepared request once it is done.
+void finishExchange(HttpExchange& exchange, const TransferResult& result);
 
 Bytes httpRequest(const Text& address, HttpExchange& exchange);
 // Every optional parameter omitted: a GET over a direct connection.

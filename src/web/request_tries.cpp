@@ -6,7 +6,6 @@
 
 #include "web/header_lines.h"
 #include "web/resume_judge.h"
-#include "web/retry_wait.h"
 #include "web/transfer_settings.h"
 
 namespace postpics {
@@ -64,42 +63,91 @@ std::optional<TryVerdict> bodyVerdict(BodyState state) {
 
 }  // namespace
 
-TransferResult runTries(const TransferTarget& target, TransferPlan plan, const BodyTaker& taker) {
-  const TransferSettings settings = transferSettings();
-  const RetryPolicy& policy = settings.retry;
-  std::optional<ResumeJudge> judge;
-  if (taker.sink != nullptr) judge.emplace(*taker.sink, taker.restart);
-  plan.answerBody.judge = judge ? &*judge : nullptr;
+RequestTries::RequestTries(const TransferTarget& target, TransferPlan plan, const BodyTaker& taker,
+                           std::optional<int> maxTries)
+    : target_(target), plan_(std::move(plan)), settings_(transferSettings()) {
+  if (taker.sink != nullptr) judge_.emplace(*taker.sink, taker.restart);
+  plan_.answerBody.judge = judge_ ? &*judge_ : nullptr;
   // A request with a body may have been acted on already: it is never sent twice.
-  int lastTry = plan.body != nullptr ? 1 : std::max(1, policy.maxTries);
-  for (int tryNumber = 1;;) {
-    plan.resumeLines = judge ? judge->startTry() : Text();
-    CurlTransfer transfer(target);
-    if (!transfer.isOpen()) return {};
-    TransferResult result = transfer.run(plan);
-    if (result.report.end == WatchedEnd::StoppedByCaller) return stoppedByCaller(std::move(result));
+  lastTry_ = plan_.body != nullptr ? 1 : std::max(1, settings_.retry.maxTries);
+  if (maxTries) lastTry_ = std::clamp(*maxTries, 1, lastTry_);
+}
 
-    const BodyState state = judge ? judge->settle(result.outcome.completed) : BodyState::ByTransfer;
-    if (judge) {
-      result.outcome.completed = judge->whole();
-      if (judge->whole()) result.outcome.status = judge->bodyStatus();
-    }
-    // A part that arrived whole is progress, not a failure: the rest is asked for at once.
-    if (state == BodyState::PartTaken) continue;
-    const TryVerdict verdict = bodyVerdict(state).value_or(judgeTry(result.report));
-    if (verdict == TryVerdict::Done || verdict == TryVerdict::GiveUp) return result;
-    // A forum that stalled for a whole window is unlikely to recover in the next: one more try.
-    if (verdict == TryVerdict::Stalled) lastTry = std::min(lastTry, tryNumber + 1);
-    if (tryNumber >= lastTry) return result;
-    const std::optional<std::chrono::milliseconds> wait = waitBeforeNext(policy, tryNumber, result);
-    if (!wait) return result;
-    if (judge && !judge->prepareNextTry()) return result;
-    TransferProgress progress = judge ? judge->progress() : TransferProgress{};
-    if (!waitBeforeRetry(*wait, plan.whileWaiting, progress, settings.clock)) {
-      return stoppedByCaller(std::move(result));
-    }
-    ++tryNumber;
+void RequestTries::start(ConnectionPool& pool, Clock::time_point now) {
+  pool_ = &pool;
+  tryNumber_ = 1;
+  beginTry(now);
+}
+
+void RequestTries::beginTry(Clock::time_point now) {
+  nextTryAt_.reset();
+  plan_.resumeLines = judge_ ? judge_->startTry() : Text();
+  transfer_.reset();
+  transfer_.emplace(target_);
+  if (!transfer_->isOpen()) return finishWith({});
+  if (!transfer_->begin(plan_, *pool_, now)) afterTry(transfer_->finish({}), now);
+}
+
+void RequestTries::tryEnded(const WatchedResult& watched, Clock::time_point now) {
+  if (transfer_) afterTry(transfer_->finish(watched), now);
+}
+
+void RequestTries::check(Clock::time_point now) {
+  if (done()) return;
+  if (nextTryAt_) {
+    if (now >= *nextTryAt_) beginTry(now);
+    return;
   }
+  if (!transfer_) return;
+  if (const std::optional<WatchedResult> end = transfer_->check(now)) afterTry(transfer_->finish(*end), now);
+}
+
+void RequestTries::stop() {
+  if (done()) return;
+  TransferResult result = nextTryAt_ ? std::move(waitedOn_)
+                          : transfer_ ? transfer_->finish({WatchedEnd::StoppedByCaller, CURLE_ABORTED_BY_CALLBACK})
+                                      : TransferResult{};
+  finishWith(stoppedByCaller(std::move(result)));
+}
+
+void RequestTries::afterTry(TransferResult result, Clock::time_point now) {
+  const BodyState state = judge_ ? judge_->settle(result.outcome.completed) : BodyState::ByTransfer;
+  if (judge_) {
+    result.outcome.completed = judge_->whole();
+    if (judge_->whole()) result.outcome.status = judge_->bodyStatus();
+  }
+  // A part that arrived whole is progress, not a failure: the rest is asked for at once.
+  if (state == BodyState::PartTaken) return beginTry(now);
+  const TryVerdict verdict = bodyVerdict(state).value_or(judgeTry(result.report));
+  if (verdict == TryVerdict::Done || verdict == TryVerdict::GiveUp) return finishWith(std::move(result));
+  // A forum that stalled for a whole window is unlikely to recover in the next: one more try.
+  if (verdict == TryVerdict::Stalled) lastTry_ = std::min(lastTry_, tryNumber_ + 1);
+  if (tryNumber_ >= lastTry_) return finishWith(std::move(result));
+  const std::optional<std::chrono::milliseconds> wait = waitBeforeNext(settings_.retry, tryNumber_, result);
+  if (!wait) return finishWith(std::move(result));
+  if (judge_ && !judge_->prepareNextTry()) return finishWith(std::move(result));
+  waitAskedByServer_ = result.report.status == 429 ||
+                       (isPassingStatus(result.report.status) && result.headerBlock &&
+                        fieldValue(*result.headerBlock, "Retry-After").has_value());
+  ++tryNumber_;
+  transfer_.reset();
+  nextTryAt_ = now + *wait;
+  // A wait cut short ends the request with the outputs of the try before it.
+  waitedOn_ = std::move(result);
+}
+
+void RequestTries::finishWith(TransferResult result) {
+  nextTryAt_.reset();
+  result_ = std::move(result);
+}
+
+TransferProgress RequestTries::progress() const {
+  if (nextTryAt_) {
+    TransferProgress waiting = judge_ ? judge_->progress() : TransferProgress{};
+    waiting.waitingToRetry = true;
+    return waiting;
+  }
+  return transfer_ && transfer_->runningHandle() != nullptr ? transfer_->counters().progress : TransferProgress{};
 }
 
 }  // namespace postpics

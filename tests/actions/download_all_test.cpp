@@ -1,5 +1,6 @@
 #include "actions/download_all.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -156,11 +157,12 @@ TEST_F(DownloadAllTest, SavesEachPictureAsServedAndMarksItsRow) {
     EXPECT_EQ(readFile(folder() / savedName(std::to_string(number), number)), pictureBytes(number)) << number;
   }
   EXPECT_TRUE(window.messages().empty());
-  const auto requests = forum.requests();
-  ASSERT_EQ(requests.size(), 3u);
-  for (int number = 1; number <= 3; ++number) {
-    EXPECT_EQ(requests[number - 1].requestLine, "GET " + picturePath(number) + " HTTP/1.1");
-  }
+  // Several pictures go at once: each is asked for once, in whatever order they went out.
+  std::multiset<std::string> requestLines;
+  for (const auto& request : forum.requests()) requestLines.insert(request.requestLine);
+  std::multiset<std::string> expected;
+  for (int number = 1; number <= 3; ++number) expected.insert("GET " + picturePath(number) + " HTTP/1.1");
+  EXPECT_EQ(requestLines, expected);
 }
 
 TEST_F(DownloadAllTest, EmptyBodyOfASuccessIsSavedAsAnEmptyFile) {
@@ -214,15 +216,21 @@ TEST_F(DownloadAllTest, MarksShowOneByOneWhileTheControlsStayLocked) {
 }
 
 TEST_F(DownloadAllTest, ClosingTheWindowStopsTheDownloadWithoutTouchingTheWindow) {
-  for (int number = 1; number <= 4; ++number) addServedPicture(number);
+  constexpr int kRows = 12;
+  for (int number = 1; number <= kRows; ++number) addServedPicture(number);
+  std::size_t requestsAtClose = 0;
   window.onPendingEvents([&] {
-    if (window.pendingEventPasses() == 2) window.close();
+    if (window.pendingEventPasses() != 2) return;
+    requestsAtClose = forum.requests().size();
+    window.close();
   });
 
   run();
 
-  EXPECT_EQ(forum.requests().size(), 2u);
-  EXPECT_EQ(marks(), (std::vector<Text>{kSaved, kSaved, "", ""}));
+  EXPECT_EQ(forum.requests().size(), requestsAtClose) << "a request after the close";
+  EXPECT_LT(requestsAtClose, static_cast<std::size_t>(kRows));
+  const std::vector<Text> marked = marks();
+  EXPECT_EQ(std::count(marked.begin(), marked.end(), kSaved), 2) << "a row marked after the close";
   EXPECT_EQ(window.callsAfterClose(), 0);
   EXPECT_EQ(window.lockLog(), std::vector<bool>{true});
 }
@@ -233,7 +241,9 @@ TEST_F(DownloadAllTest, CaptionIsReadAgainForEveryRow) {
   addServedPicture(2);
   window.onPendingEvents([&] { window.setCaption("renamed"); });
 
-  run();
+  // One picture after another: the second starts after the pass that renames the caption.
+  FileSystem fileSystem;
+  downloadAll(context, fileSystem, program, RowChoice::All, DownloadPace{.picturesInFlight = 1});
 
   EXPECT_EQ(marks(), (std::vector<Text>{kSaved, kSaved}));
   EXPECT_EQ(entriesBelow(folder()), std::set<std::string>{savedName("01", 1)});

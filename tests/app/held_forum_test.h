@@ -93,7 +93,9 @@ class HeldForumTest : public ::testing::Test {
   testsupport::ForumServer server;
   LocalPost post{server, kPictures};
   fixtures::ScratchDirectory programDirectory;
-  WindowUnderTest ui{server.host(), programDirectory.path()};
+  // One picture after another: a picture the forum holds is then the only one in flight, and
+  // the rows after it wait their turn.
+  WindowUnderTest ui{server.host(), programDirectory.path(), DownloadPace{.picturesInFlight = 1}};
 };
 
 }  // namespace postpics::testing

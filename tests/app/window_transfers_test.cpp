@@ -117,7 +117,8 @@ class WindowTransfersTest : public ::testing::Test {
   testsupport::ForumServer server;
   LocalPost post{server, kPictures};
   fixtures::ScratchDirectory programDirectory;
-  WindowUnderTest ui{server.host(), programDirectory.path()};
+  // One picture after another: the picture the test slows down or holds is the only one in flight.
+  WindowUnderTest ui{server.host(), programDirectory.path(), DownloadPace{.picturesInFlight = 1}};
 };
 
 // ---- Closing the window in the middle of a transfer ----

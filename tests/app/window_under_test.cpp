@@ -6,8 +6,9 @@
 
 namespace postpics::testing {
 
-WindowUnderTest::WindowUnderTest(const Text& forumHost, const std::filesystem::path& programDirectory)
-    : window(forumHost, programDirectory, post, desktop) {
+WindowUnderTest::WindowUnderTest(const Text& forumHost, const std::filesystem::path& programDirectory,
+                                 DownloadPace pace)
+    : window(forumHost, programDirectory, post, desktop, pace) {
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) throw std::runtime_error("the main window never showed");
 }

@@ -16,8 +16,9 @@ namespace postpics::testing {
 
 class WindowUnderTest {
  public:
-  // Shown, but without the usage message (start() brings that).
-  WindowUnderTest(const Text& forumHost, const std::filesystem::path& programDirectory);
+  // Shown, but without the usage message (start() brings that); download all goes at pace.
+  WindowUnderTest(const Text& forumHost, const std::filesystem::path& programDirectory,
+                  DownloadPace pace = builtDownloadPace());
 
   PictureListView& list() const;
   QLineEdit& postAddress() const;

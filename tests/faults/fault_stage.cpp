@@ -118,7 +118,9 @@ std::chrono::steady_clock::duration FaultStage::runWholeFlow() {
   const auto start = std::chrono::steady_clock::now();
   analysePost(command);
   if (beforeDownload) beforeDownload();
-  downloadAll(command, *fileSystem, program());
+  // One picture after another, in list order: the forum's log then reads as each row's tries in
+  // turn, which is what these stages compare it with.
+  downloadAll(command, *fileSystem, program(), RowChoice::All, DownloadPace{.picturesInFlight = 1});
   return std::chrono::steady_clock::now() - start;
 }
 

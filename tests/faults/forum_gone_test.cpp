@@ -121,7 +121,8 @@ TEST_P(ForumGoneTest, GivesUpAfterThreePicturesThatNeverReachedItAndSaysWhatIsLe
   const int connectsBefore = connectsTo(port);
 
   CommandContext context{window, post, server.host()};
-  downloadAll(context, fileSystem, home.path());
+  // One picture after another, so that "in a row" is the rows' own order.
+  downloadAll(context, fileSystem, home.path(), RowChoice::All, DownloadPace{.picturesInFlight = 1});
 
   EXPECT_EQ(marks(), outage.marks);
   EXPECT_EQ(connectsTo(port) - connectsBefore, outage.connectsBehindTheOutage) << "connection attempts";
@@ -155,10 +156,14 @@ const OutageCase kOutages[] = {
      {kSaved, kFailed, kFailed, kFailed, kUnmarked, kUnmarked}, true, 4 + 1 + 1},
     {"HandshakesCutFromTheFirst", Outage::HandshakesCut, {Gone, Gone, Gone, Gone},
      {kFailed, kFailed, kFailed, kUnmarked}, true, 4 + 1 + 1},
-    // A picture that came back breaks the streak: the next one that does not reach the host
-    // starts a new streak with all its tries.
-    {"StreakBrokenByASavedPicture", Outage::NothingListening, {Gone, Gone, Served, Gone, Gone, Served},
-     {kFailed, kFailed, kSaved, kFailed, kFailed, kSaved}, false, 4 + 1 + 4 + 1},
+    // A picture that came back from the same host (over plain HTTP, where only the TLS handshakes
+    // are cut) breaks the streak: the next one that does not reach it starts a new streak with
+    // all its tries. The last picture rides the kept connection of the one that came back.
+    {"StreakBrokenByASavedPicture", Outage::HandshakesCut, {Gone, Gone, Served, Gone, Gone, Served},
+     {kFailed, kFailed, kSaved, kFailed, kFailed, kSaved}, false, 4 + 1 + 1 + 4 + 1},
+    // Another host's pictures go on past the one that is gone; the run still says it gave up.
+    {"AHealthyHostGoesOnPastOneThatIsGone", Outage::NothingListening, {Served, Gone, Gone, Gone, Gone, Served},
+     {kSaved, kFailed, kFailed, kFailed, kUnmarked, kSaved}, true, 4 + 1 + 1},
     // Missing pictures were answered: the forum is there, however many fail in a row.
     {"MissingPicturesAreNoOutage", Outage::NothingListening, {Missing, Missing, Missing, Missing, Served},
      {kFailed, kFailed, kFailed, kFailed, kSaved}, false, 0},

@@ -74,7 +74,8 @@ TEST_P(StopBetweenRowsTest, KeepsWhatCameAndAsksForNothingMore) {
   if (stop.command == Command::Analyse) {
     analysePost(context);
   } else {
-    downloadAll(context, fileSystem, home.path());
+    // One picture after another: "between two rows" is then a moment with nothing in flight.
+    downloadAll(context, fileSystem, home.path(), RowChoice::All, DownloadPace{.picturesInFlight = 1});
   }
 
   EXPECT_EQ(window.rowCount(), stop.rows);

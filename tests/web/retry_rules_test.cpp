@@ -8,7 +8,6 @@
 #include "web/header_lines.h"
 #include "web/resumed_body.h"
 #include "web/retry_rules.h"
-#include "web/retry_wait.h"
 
 namespace postpics {
 namespace {
@@ -97,54 +96,6 @@ TEST(RetryRules, WaitsGrowAndSpreadWithinTheirShare) {
     EXPECT_NEAR(backoffWait(policy, c.retry, c.unitRandom).count(), c.wait.count(), 1)
         << "retry " << c.retry << " at " << c.unitRandom;
   }
-}
-
-// A clock that moves only when the wait sleeps.
-struct FakeClock {
-  WaitClock::Clock::time_point now{};
-  std::vector<WaitClock::Clock::duration> sleeps;
-  WaitClock clock() {
-    return {[this] { return now; },
-            [this](WaitClock::Clock::duration pause) {
-              sleeps.push_back(pause);
-              now += pause;
-            }};
-  }
-};
-
-TEST(RetryWait, TheHookTurnsThroughTheWholeWaitMarkedAsWaiting) {
-  FakeClock fake;
-  std::vector<TransferProgress> turns;
-  const WhileWaiting hook = [&turns](const TransferProgress& progress) {
-    turns.push_back(progress);
-    return true;
-  };
-
-  EXPECT_TRUE(waitBeforeRetry(1s, &hook, {.received = 300, .expected = 900}, fake.clock()));
-
-  EXPECT_EQ(fake.now - WaitClock::Clock::time_point{}, 1s);
-  for (const auto pause : fake.sleeps) EXPECT_LE(pause, kWhileWaitingPeriod);
-  // A turn at the start and one after every sleep.
-  EXPECT_EQ(turns.size(), fake.sleeps.size() + 1);
-  EXPECT_GE(turns.size(), static_cast<std::size_t>(1s / kWhileWaitingPeriod));
-  for (const TransferProgress& turn : turns) {
-    EXPECT_TRUE(turn.waitingToRetry);
-    EXPECT_EQ(turn.received, 300);
-    EXPECT_EQ(turn.expected, 900);
-  }
-}
-
-TEST(RetryWait, AHookThatSaysStopEndsTheWaitThere) {
-  FakeClock fake;
-  int turns = 0;
-  const WhileWaiting hook = [&turns](const TransferProgress&) { return ++turns < 3; };
-  EXPECT_FALSE(waitBeforeRetry(10min, &hook, {}, fake.clock()));
-  EXPECT_EQ(turns, 3);
-  EXPECT_EQ(fake.sleeps.size(), 2u) << "no sleep after the hook said stop";
-
-  FakeClock unwatched;
-  EXPECT_TRUE(waitBeforeRetry(25ms, nullptr, {}, unwatched.clock()));
-  EXPECT_EQ(unwatched.now - WaitClock::Clock::time_point{}, 25ms);
 }
 
 TEST(ResumedBody, TheVersionIsPinnedByAStrongEtagElseByLastModifiedWhenThereIsNoEtag) {

@@ -1,0 +1,71 @@
+#include "actions/host_queues.h"
+
+#include <algorithm>
+
+namespace postpics {
+
+HostQueues::HostQueues(int perHost) : perHost_(std::max(1, perHost)) {}
+
+void HostQueues::add(int row, const Text& host) {
+  Host& entry = hosts_[host];
+  if (entry.limit == 0) entry.limit = perHost_;
+  entry.rows.push_back(row);
+}
+
+bool HostQueues::mayStart(const Host& host, Clock::time_point now) const {
+  return !host.rows.empty() && !host.givenUp() && host.inFlight < host.limit &&
+         (!host.heldUntil || now >= *host.heldUntil);
+}
+
+std::optional<int> HostQueues::takeNext(Clock::time_point now) {
+  Host* earliest = nullptr;
+  for (auto& [name, host] : hosts_) {
+    if (mayStart(host, now) && (earliest == nullptr || host.rows.front() < earliest->rows.front())) earliest = &host;
+  }
+  if (earliest == nullptr) return std::nullopt;
+  const int row = earliest->rows.front();
+  earliest->rows.pop_front();
+  ++earliest->inFlight;
+  return row;
+}
+
+void HostQueues::ended(const Text& host, RowOutcome outcome) {
+  const auto found = hosts_.find(host);
+  if (found == hosts_.end()) return;
+  Host& entry = found->second;
+  entry.inFlight = std::max(0, entry.inFlight - 1);
+  // Once given up, a host stays so: its pictures still in flight change nothing.
+  if (entry.givenUp()) return;
+  entry.unreachableInARow = outcome == RowOutcome::HostUnreachable ? entry.unreachableInARow + 1 : 0;
+}
+
+void HostQueues::holdBack(const Text& host, Clock::time_point until) {
+  Host& entry = hosts_[host];
+  entry.heldUntil = entry.heldUntil ? std::max(*entry.heldUntil, until) : until;
+  entry.limit = 1;
+}
+
+bool HostQueues::inDoubt(const Text& host) const {
+  const auto found = hosts_.find(host);
+  return found != hosts_.end() && found->second.unreachableInARow > 0;
+}
+
+bool HostQueues::rowsLeftToFetch() const {
+  return std::any_of(hosts_.begin(), hosts_.end(),
+                     [](const auto& entry) { return !entry.second.rows.empty() && !entry.second.givenUp(); });
+}
+
+bool HostQueues::anyGivenUp() const {
+  return std::any_of(hosts_.begin(), hosts_.end(), [](const auto& entry) { return entry.second.givenUp(); });
+}
+
+std::optional<HostQueues::Clock::time_point> HostQueues::nextOpening(Clock::time_point now) const {
+  std::optional<Clock::time_point> next;
+  for (const auto& [name, host] : hosts_) {
+    if (host.rows.empty() || host.givenUp() || !host.heldUntil || *host.heldUntil <= now) continue;
+    next = next ? std::min(*next, *host.heldUntil) : *host.heldUntil;
+  }
+  return next;
+}
+
+}  // namespace postpics
