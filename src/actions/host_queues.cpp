@@ -13,7 +13,10 @@ void HostQueues::add(int row, const Text& host) {
 }
 
 bool HostQueues::mayStart(const Host& host, Clock::time_point now) const {
-  return !host.rows.empty() && !host.givenUp() && host.inFlight < host.limit &&
+  // A host whose last picture never reached it gets one picture at a time until one does: the
+  // next ones would only meet the same wall, together.
+  const int limit = host.unreachableInARow > 0 ? 1 : host.limit;
+  return !host.rows.empty() && !host.givenUp() && host.inFlight < limit &&
          (!host.heldUntil || now >= *host.heldUntil);
 }
 
@@ -57,15 +60,6 @@ bool HostQueues::rowsLeftToFetch() const {
 
 bool HostQueues::anyGivenUp() const {
   return std::any_of(hosts_.begin(), hosts_.end(), [](const auto& entry) { return entry.second.givenUp(); });
-}
-
-std::optional<HostQueues::Clock::time_point> HostQueues::nextOpening(Clock::time_point now) const {
-  std::optional<Clock::time_point> next;
-  for (const auto& [name, host] : hosts_) {
-    if (host.rows.empty() || host.givenUp() || !host.heldUntil || *host.heldUntil <= now) continue;
-    next = next ? std::min(*next, *host.heldUntil) : *host.heldUntil;
-  }
-  return next;
 }
 
 }  // namespace postpics

@@ -45,15 +45,14 @@ class HostQueues {
   // The host asked for a wait: no new picture goes there before until, and after it one at a time.
   void holdBack(const Text& host, Clock::time_point until);
   // The host's last picture never reached it: a picture started there now gets a single try, as
-  // waiting its tries out would only delay the verdict on the host.
+  // waiting its tries out would only delay the verdict on the host; and until one reaches it,
+  // the host takes one picture at a time.
   bool inDoubt(const Text& host) const;
 
   // Rows are still queued on a host that is not given up.
   bool rowsLeftToFetch() const;
   // Some host was given up.
   bool anyGivenUp() const;
-  // The next moment a held-back host with queued rows may take one again; none when none waits.
-  std::optional<Clock::time_point> nextOpening(Clock::time_point now) const;
 
  private:
   struct Host {

@@ -5,6 +5,9 @@
 namespace postpics {
 namespace {
 
+// Enough kept connections for every picture in flight on a few hosts at once.
+constexpr long kKeptConnections = 16;
+
 struct ThreadPool {
   std::string extraCaFile;
   std::unique_ptr<ConnectionPool> pool;
@@ -13,6 +16,11 @@ struct ThreadPool {
 }  // namespace
 
 ConnectionPool::ConnectionPool() : multi_(curl_multi_init()), share_(curl_share_init()) {
+  if (multi_ != nullptr && (curl_multi_setopt(multi_, CURLMOPT_PIPELINING, CURLPIPE_MULTIPLEX) != CURLM_OK ||
+                            curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, kKeptConnections) != CURLM_OK)) {
+    curl_multi_cleanup(multi_);
+    multi_ = nullptr;
+  }
   // The pool belongs to one thread, so the share needs no lock functions.
   if (share_ != nullptr &&
       (curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS) != CURLSHE_OK ||

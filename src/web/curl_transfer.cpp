@@ -110,7 +110,7 @@ bool isRequestable(const TransferTarget& target) {
   return requestUrl(target).has_value();
 }
 
-CurlTransfer::CurlTransfer(const TransferTarget& target) {
+CurlTransfer::CurlTransfer(const TransferTarget& target) : secure_(target.secure) {
   const std::optional<std::string> url = requestUrl(target);
   if (!url || !curlReady()) return;
   handle_ = curl_easy_init();
@@ -137,7 +137,10 @@ bool CurlTransfer::begin(const TransferPlan& plan, ConnectionPool& pool, Clock::
   options.set(CURLOPT_NOSIGNAL, 1L);
   options.set(CURLOPT_PROTOCOLS_STR, kWebProtocols);
   options.set(CURLOPT_REDIR_PROTOCOLS_STR, kWebProtocols);
-  options.set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  // Over TLS a host that offers HTTP/2 carries every picture on one connection, side by side; a
+  // new transfer waits for that connection rather than open another. Plain HTTP stays HTTP/1.1.
+  options.set(CURLOPT_HTTP_VERSION, static_cast<long>(secure_ ? CURL_HTTP_VERSION_2TLS : CURL_HTTP_VERSION_1_1));
+  options.set(CURLOPT_PIPEWAIT, 1L);
   options.set(CURLOPT_PATH_AS_IS, 1L);  // the path goes out as the caller wrote it
   options.set(CURLOPT_USERAGENT, agent.c_str());
   options.set(CURLOPT_HTTPHEADER, headerLines_->lines());

@@ -1,5 +1,5 @@
 #pragma once
-// The one place that speaks libcurl: a single HTTP/1.1 exchange, redirects included, that puts
+// The one place that speaks libcurl: a single HTTP exchange, redirects included, that puts
 // exactly the header lines it is given on the wire (curl adds only Host, and Content-Length for
 // a body) and collects the final response's header block and body. It runs on the thread's
 // connection pool, beside the other transfers there, moved on by a transfer loop.
@@ -87,6 +87,7 @@ class CurlTransfer {
  private:
   void takeOff();
 
+  bool secure_;
   CURL* handle_ = nullptr;
   CURLM* multi_ = nullptr;  // the multi handle the try runs on; null while it runs on none
   std::unique_ptr<HeaderLines> headerLines_;

@@ -14,6 +14,9 @@ namespace {
 // the same way every time.
 bool isPassingFault(const TryReport& report) {
   switch (report.code) {
+    // A name that does not resolve now may well resolve in a moment: a network coming back, a
+    // resolver restarting. A name that never will is given up with its host, like a refusal.
+    case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_CONNECT:
     case CURLE_OPERATION_TIMEDOUT:
     case CURLE_SEND_ERROR:

@@ -8,5 +8,7 @@ namespace postpics::faults {
 
 // Connects to 127.0.0.1:port since the process started.
 int connectsTo(int port);
+// Connects to any address since the process started.
+int connectsMade();
 
 }  // namespace postpics::faults

@@ -46,7 +46,9 @@ TEST(RetryRules, EachWayATryEndsHasItsVerdict) {
       {"certificate fails", finished(CURLE_PEER_FAILED_VERIFICATION), TryVerdict::GiveUp},
       {"sink refused or over the cap", finished(CURLE_WRITE_ERROR, 200), TryVerdict::GiveUp},
       {"redirect loop", finished(CURLE_TOO_MANY_REDIRECTS, 302), TryVerdict::GiveUp},
-      {"unknown host", finished(CURLE_COULDNT_RESOLVE_HOST), TryVerdict::GiveUp},
+      // A name lookup fails while the network comes back (a Wi-Fi joining, a resolver restarting)
+      // as often as a connect does.
+      {"unknown host", finished(CURLE_COULDNT_RESOLVE_HOST), TryVerdict::TryAgain},
       {"stalled", {WatchedEnd::Stalled, CURLE_OPERATION_TIMEDOUT, 200}, TryVerdict::Stalled},
       {"caller stopped", {WatchedEnd::StoppedByCaller, CURLE_ABORTED_BY_CALLBACK, 503}, TryVerdict::GiveUp},
       {"never started", {}, TryVerdict::GiveUp},
