@@ -12,6 +12,7 @@ packages=(
   qt6-base-private-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   wget curl
+  nghttp2-server aria2
   xvfb xauth x11-apps x11-utils openbox imagemagick xdotool
   weston xwayland qt6-wayland libweston-10-dev
   desktop-file-utils appstream
