@@ -17,8 +17,8 @@ DownloadSides::DownloadSides(const DownloadablePost& post, std::vector<std::stri
   std::filesystem::create_directories(programDirectory_);
 }
 
-TimedSide DownloadSides::postpics() {
-  return {[this] { downloadAll(command_, fileSystem_, programDirectory_); },
+TimedSide DownloadSides::postpics(const DownloadPace& pace) {
+  return {[this, pace] { downloadAll(command_, fileSystem_, programDirectory_, RowChoice::All, pace); },
           [this] {
             expectAllMarkedSaved(window_);
             expectPictures(post_, postpicsFolder_);

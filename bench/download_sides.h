@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "actions/download_all.h"
 #include "actions/file_system.h"
 #include "window/command_context.h"
 #include "window/memory_window.h"
@@ -25,7 +26,7 @@ class DownloadSides {
   DownloadSides(const DownloadSides&) = delete;
   DownloadSides& operator=(const DownloadSides&) = delete;
 
-  TimedSide postpics();
+  TimedSide postpics(const DownloadPace& pace = builtDownloadPace());
   // Curl fetching the first pictures addresses (all of them when not given).
   TimedSide curl(const CurlPeer& peer, std::size_t pictures = SIZE_MAX);
 

@@ -5,8 +5,8 @@
 // ratios.
 //
 //   postpics_end_to_end_bench [--runs N] [--only CASE] [--pages N] [--delay-ms N]
-//   N runs of each side (5 when not given); CASE one of listing, download, flaky, longlink, window, stop,
-//   gone, rows, memory;
+//   N runs of each side (5 when not given); CASE one of listing, download, flaky, longlink, parallel,
+//   window, stop, gone, rows, memory;
 //   --pages: album pages of the listing case (200), fewer for a run under callgrind;
 //   --delay-ms: the long link's one-way delay (25).
 
@@ -50,12 +50,19 @@ constexpr std::chrono::milliseconds kOneWayDelay{25};
 constexpr int kLongLinkPictures = 300;
 constexpr int kPerAddressPictures = 30;
 constexpr int kWindowDownloadPictures = 100;
+// Bandwidth rather than round trips: fewer, larger pictures.
+constexpr int kLargePictures = 40;
+constexpr std::size_t kLargePictureSize = 4 * 1024 * 1024;
 constexpr int kQtRows = 10'000;
 constexpr int kMemoryPictures = 10'000;
 
 constexpr double kListingTargetRatio = 1.10;
 constexpr double kDownloadTargetRatio = 1.10;
 constexpr double kRoundTripsTarget = 1.10;
+// Several pictures in flight: as fast as the faster peer that keeps as many going, and far
+// faster than one at a time.
+constexpr double kParallelTargetRatio = 1.10;
+constexpr double kParallelTargetSpeedup = 3.0;
 constexpr double kEventLoopGapTargetSeconds = 0.050;
 constexpr double kCloseToExitTargetSeconds = 0.5;
 // A stop the user sees take effect: the controls free within a fifth of a second.
@@ -74,7 +81,8 @@ struct Options {
 };
 
 constexpr const char* kUsage =
-    "usage: postpics_end_to_end_bench [--runs N] [--only listing|download|flaky|longlink|window|stop|gone|rows|memory]\n"
+    "usage: postpics_end_to_end_bench [--runs N]\n"
+    "                                 [--only listing|download|flaky|longlink|parallel|window|stop|gone|rows|memory]\n"
     "                                 [--pages N] [--delay-ms N]\n";
 
 Options optionsFrom(int argc, char** argv) {
@@ -139,6 +147,16 @@ void measureOverLongLink(postpics::testsupport::ForumSite& site, const LongLinkF
   printRoundTrips("download all, 300 x 100 KB, HTTPS", figures.download, figures.roundTripSeconds, kRoundTripsTarget);
 }
 
+void measureParallel(const LongLinkForum& forum, const CurlTrust& trust, const Options& options,
+                     const std::filesystem::path& scratch) {
+  printParallelDownload(measureParallelDownload(forum, trust, scratch, "parallel", options.runs), kParallelTargetRatio,
+                        kParallelTargetSpeedup);
+  postpics::testsupport::ForumSite largeSite;
+  const LongLinkForum large(largeSite, options.oneWayDelay, {kLargePictures, kLargePictureSize});
+  printParallelDownload(measureParallelDownload(large, trust, scratch, "parallel-large", options.runs),
+                        kParallelTargetRatio, kParallelTargetSpeedup);
+}
+
 void measureLiveWindow(postpics::testsupport::ForumSite& site, const LongLinkForum& forum, const Options& options,
                        const std::filesystem::path& scratch) {
   std::printf("\nThe real window (Qt offscreen, a process of its own per run) over the long link:\n");
@@ -160,9 +178,10 @@ int runCases(const Options& options) {
   std::printf("Local forum at %s; %d runs of each side, medians compared.\n\n", site.host().c_str(), options.runs);
   printReportHeader();
   measureOnLoopback(site, trust, options, scratch.path(), chosen);
-  if (chosen("longlink") || chosen("window")) {
+  if (chosen("longlink") || chosen("parallel") || chosen("window")) {
     const LongLinkForum forum(site, options.oneWayDelay, {kLongLinkPictures, kDownloadPictureSize});
     if (chosen("longlink")) measureOverLongLink(site, forum, trust, options, scratch.path());
+    if (chosen("parallel")) measureParallel(forum, trust, options, scratch.path());
     if (chosen("window")) measureLiveWindow(site, forum, options, scratch.path());
   }
   if (chosen("stop")) {

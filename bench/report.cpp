@@ -151,4 +151,28 @@ void printFlakyForum(const FlakyForumFigures& figures) {
   }
 }
 
+void printParallelDownload(const ParallelFigures& figures, double targetRatio, double targetSpeedup) {
+  std::printf("\nDownload all over the long link, %d pictures x %zu KB, HTTPS, wall and CPU medians of %zu runs:\n",
+              figures.pictures, figures.pictureSize / 1024, figures.sides.front().times.wall.size());
+  constexpr const char* kFormat = "%-36s %11s %11s %9s\n";
+  std::printf(kFormat, "side", "wall", "CPU", "x postpics");
+  const double ours = median(figures.sides.front().times.wall);
+  for (const ParallelSide& side : figures.sides) {
+    std::printf(kFormat, side.name.c_str(), seconds(median(side.times.wall)).c_str(),
+                seconds(median(side.times.cpu)).c_str(), formatted("%.3f", median(side.times.wall) / ours).c_str());
+  }
+  // The sides after the first two keep several pictures in flight, but for the last, curl one at a time.
+  double fasterPeer = median(figures.sides[2].times.wall);
+  for (std::size_t i = 3; i + 1 < figures.sides.size(); ++i) fasterPeer = std::min(fasterPeer, median(figures.sides[i].times.wall));
+  const double ratio = ours / fasterPeer;
+  const double speedup = median(figures.sides[1].times.wall) / ours;
+  std::printf("  postpics / faster parallel peer: %.3f (target <= %.2f) %s\n", ratio, targetRatio, verdict(ratio <= targetRatio));
+  std::printf("  postpics one at a time / postpics: %.2f (target >= %.1f) %s\n", speedup, targetSpeedup,
+              verdict(speedup >= targetSpeedup));
+  for (const ParallelSide& side : figures.sides) {
+    std::printf("  %s\n", side.name.c_str());
+    printRunsOf("", side.times);
+  }
+}
+
 }  // namespace postpics::bench

@@ -8,6 +8,7 @@
 #include "bench/event_loop_turns.h"
 #include "bench/flaky_forum_case.h"
 #include "bench/long_link_case.h"
+#include "bench/parallel_case.h"
 #include "bench/run_timing.h"
 
 namespace postpics::bench {
@@ -43,5 +44,10 @@ void printPeakMemory(const std::string& name, long peakKilobytes, long beforeKil
 // Each side of the flaky forum: pictures saved, requests beyond one per picture, wall and CPU
 // time (medians, with every run and their spread); no target.
 void printFlakyForum(const FlakyForumFigures& figures);
+
+// Each side's wall and CPU medians with their runs; postpics against the faster of the sides that
+// keep several pictures in flight (within targetRatio of it) and against itself one at a time (at
+// least targetSpeedup times faster).
+void printParallelDownload(const ParallelFigures& figures, double targetRatio, double targetSpeedup);
 
 }  // namespace postpics::bench
