@@ -155,6 +155,9 @@ void measureParallel(const LongLinkForum& forum, const CurlTrust& trust, const O
   const LongLinkForum large(largeSite, options.oneWayDelay, {kLargePictures, kLargePictureSize});
   printParallelDownload(measureParallelDownload(large, trust, scratch, "parallel-large", options.runs),
                         kParallelTargetRatio, kParallelTargetSpeedup);
+  const DownloadMemory memory = measureDownloadMemory(large, trust.oneCall, scratch);
+  printPeakMemory("peak RSS, download all of 40 x 4 MB", memory.peakKilobytes, memory.beforeKilobytes,
+                  kMemoryTargetMegabytes);
 }
 
 void measureLiveWindow(postpics::testsupport::ForumSite& site, const LongLinkForum& forum, const Options& options,
@@ -217,6 +220,9 @@ int main(int argc, char** argv) {
     return listForPeakMemory(argv[2], argv[3], argv[4], argv[5]);
   }
   if (argc > 1 && std::strcmp(argv[1], kWindowTurnsOption) == 0) return reportWindowTurns(argc, argv);
+  if (argc == 6 && std::strcmp(argv[1], kDownloadMemoryOption) == 0) {
+    return downloadForPeakMemory(argv[2], argv[3], argv[4], argv[5]);
+  }
   if (argc > 1 && std::strcmp(argv[1], kCloseDuringStallOption) == 0) return closeDuringStalledDownload(argc, argv);
   const Options options = optionsFrom(argc, argv);
   // The real list, drawn without a display.

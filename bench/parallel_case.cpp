@@ -1,13 +1,18 @@
 #include "bench/parallel_case.h"
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <stdexcept>
 
 #include "actions/download_all.h"
 #include "bench/child_process.h"
 #include "bench/download_sides.h"
+#include "bench/extra_trust.h"
+#include "bench/peak_memory.h"
 #include "bench/saved_pictures.h"
+#include "window/memory_window.h"
 
 namespace postpics::bench {
 namespace {
@@ -63,6 +68,41 @@ std::filesystem::path aria2List(const std::vector<std::string>& addresses, const
 }
 
 }  // namespace
+
+DownloadMemory measureDownloadMemory(const LongLinkForum& forum, const std::string& caFile,
+                                     const std::filesystem::path& scratch) {
+  const std::filesystem::path addressFile = scratch / "memory-addresses.txt";
+  {
+    std::ofstream list(addressFile);
+    for (const std::string& address : forum.pictureAddresses()) list << address << "\n";
+  }
+  const std::filesystem::path programDirectory = scratch / "memory-program";
+  std::filesystem::create_directories(programDirectory);
+  std::istringstream report(outputOfThisProgram(
+      {kDownloadMemoryOption, forum.host(), caFile, addressFile.string(), programDirectory.string()}));
+  DownloadMemory memory;
+  report >> memory.beforeKilobytes >> memory.peakKilobytes;
+  std::filesystem::remove_all(programDirectory);
+  return memory;
+}
+
+int downloadForPeakMemory(const std::string& forumHost, const std::string& caFile, const std::string& addressFile,
+                          const std::string& programDirectory) {
+  trustForTransfers(caFile);
+  std::vector<std::string> addresses;
+  std::ifstream list(addressFile);
+  for (std::string address; std::getline(list, address);) addresses.push_back(address);
+  MemoryWindow window;
+  PostContext context;
+  showListedPictures(window, context, "memory", addresses);
+  CommandContext command{window, context, forumHost};
+  FileSystem fileSystem;
+  const long before = peakResidentKilobytes();
+  downloadAll(command, fileSystem, programDirectory);
+  expectAllMarkedSaved(window);
+  std::printf("%ld %ld\n", before, peakResidentKilobytes());
+  return 0;
+}
 
 ParallelFigures measureParallelDownload(const LongLinkForum& forum, const CurlTrust& trust,
                                         const std::filesystem::path& scratch, const std::string& label, int runs) {

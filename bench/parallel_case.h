@@ -30,4 +30,20 @@ struct ParallelFigures {
 ParallelFigures measureParallelDownload(const LongLinkForum& forum, const CurlTrust& trust,
                                         const std::filesystem::path& scratch, const std::string& label, int runs);
 
+// VmHWM of a child process that does nothing but download all of the forum's post, before the
+// download and at its peak, in kilobytes: each picture streams into its own file, so the peak
+// stays far below the bytes in flight.
+struct DownloadMemory {
+  long beforeKilobytes = 0;
+  long peakKilobytes = 0;
+};
+DownloadMemory measureDownloadMemory(const LongLinkForum& forum, const std::string& caFile,
+                                     const std::filesystem::path& scratch);
+
+// The child's side: download all of the addresses listed one a line in addressFile into
+// programDirectory, then print the two figures.
+inline constexpr char kDownloadMemoryOption[] = "--download-peak-memory";
+int downloadForPeakMemory(const std::string& forumHost, const std::string& caFile, const std::string& addressFile,
+                          const std::string& programDirectory);
+
 }  // namespace postpics::bench

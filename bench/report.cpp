@@ -124,7 +124,7 @@ void printPeakMemory(const std::string& name, long peakKilobytes, long beforeKil
   const std::string target = formatted("< %.0f MB", targetMegabytes);
   std::printf(kCaseFormat, name.c_str(), formatted("%.1f MB", megabytes).c_str(), "-", "-", target.c_str(),
               verdict(megabytes < targetMegabytes));
-  std::printf("    VmHWM of the listing process: %ld kB before listing, %ld kB at its peak\n", beforeKilobytes,
+  std::printf("    VmHWM of the measuring process: %ld kB before its command, %ld kB at its peak\n", beforeKilobytes,
               peakKilobytes);
 }
 
