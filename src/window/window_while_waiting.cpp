@@ -4,12 +4,10 @@
 
 namespace postpics {
 
-WhileWaiting keepWindowAlive(WindowServices& window, std::optional<int> fetchRow) {
-  return [&window, fetchRow](const TransferProgress& progress) {
+WhileWaiting keepWindowAlive(WindowServices& window) {
+  return [&window](const TransferProgress&) {
     window.runEventsHoldingInput();
-    if (commandInterrupted(window)) return false;
-    if (fetchRow) window.showFetchProgress(*fetchRow, {progress.received, progress.expected, progress.waitingToRetry});
-    return true;
+    return !commandInterrupted(window);
   };
 }
 

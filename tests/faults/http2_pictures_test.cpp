@@ -11,6 +11,7 @@
 #include "actions/scratch_files.h"
 #include "connect_count.h"
 #include "expected_texts.h"
+#include "numbered_pictures.h"
 #include "support/http2_server.h"
 #include "support/forum_server.h"
 #include "support/status_marks.h"
@@ -21,10 +22,8 @@
 namespace postpics::faults {
 namespace {
 
-std::string pictureId(int number) {
-  const std::string digits = std::to_string(number);
-  return std::string(40 - digits.size(), 'b') + digits;
-}
+constexpr char kFill = 'b';
+
 // Large enough that the pictures are still coming when the next ones are asked for.
 std::string pictureBytes(int number) {
   return std::string("\xFF\xD8\xFF\xE1", 4) + std::string(256 * 1024, static_cast<char>('a' + number));
@@ -35,7 +34,7 @@ TEST(Http2PicturesTest, ThePicturesShareOneConnectionAndEachIsSavedExact) {
   std::filesystem::create_directories(site.path() / "pic" / "item");
   constexpr int kRows = 12;
   for (int number = 1; number <= kRows; ++number) {
-    fixtures::writeFile(site.path() / "pic" / "item" / (pictureId(number) + ".jpg"), pictureBytes(number));
+    fixtures::writeFile(site.path() / numberedPicturePath(number, kFill).substr(1), pictureBytes(number));
   }
   testsupport::Http2Server server(site.path());
   const TransferSettings original = transferSettings();
@@ -49,7 +48,7 @@ TEST(Http2PicturesTest, ThePicturesShareOneConnectionAndEachIsSavedExact) {
   post.pictureTotal = std::to_string(kRows);
   for (int number = 1; number <= kRows; ++number) {
     window.setCellText(window.appendRow(std::to_string(number)), 1,
-                       server.httpsUrl("/pic/item/" + pictureId(number) + ".jpg"));
+                       server.httpsUrl(numberedPicturePath(number, kFill)));
   }
   fixtures::ScratchDirectory home;
   FileSystem fileSystem;
@@ -62,8 +61,7 @@ TEST(Http2PicturesTest, ThePicturesShareOneConnectionAndEachIsSavedExact) {
   EXPECT_EQ(connectsTo(server.port()) - connectsBefore, 1) << "the pictures did not share one connection";
   EXPECT_EQ(testsupport::statusMarks(window), std::vector<Text>(kRows, kSaved));
   for (int number = 1; number <= kRows; ++number) {
-    const std::string name = (number < 10 ? "0" : "") + std::to_string(number) + "_" + pictureId(number) + ".jpg";
-    EXPECT_EQ(fixtures::readFile(home.path() / "h2" / name), pictureBytes(number)) << number;
+    EXPECT_EQ(fixtures::readFile(home.path() / "h2" / numberedSavedName(number, kFill)), pictureBytes(number)) << number;
   }
 }
 

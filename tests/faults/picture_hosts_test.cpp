@@ -22,6 +22,7 @@
 #include "actions/scratch_files.h"
 #include "connect_count.h"
 #include "expected_texts.h"
+#include "numbered_pictures.h"
 #include "support/forum_server.h"
 #include "support/status_marks.h"
 #include "support/unreachable_hosts.h"
@@ -32,19 +33,13 @@
 namespace postpics::faults {
 namespace {
 
+constexpr char kFill = 'e';
+
 using namespace std::chrono_literals;
 using testsupport::RecordedRequest;
 using testsupport::Reply;
 
-std::string pictureId(int number) {
-  const std::string digits = std::to_string(number);
-  return std::string(40 - digits.size(), 'e') + digits;
-}
-std::string picturePath(int number) { return "/pic/item/" + pictureId(number) + ".jpg"; }
 std::string pictureBytes(int number) { return std::string("\x89PNG\r\n\x1A\n picture ", 17) + std::to_string(number); }
-std::string savedName(int number) {
-  return (number < 10 ? "0" : "") + std::to_string(number) + "_" + pictureId(number) + ".jpg";
-}
 
 Reply busy(int status, const char* retryAfter) {
   Reply reply = Reply::text("busy");
@@ -72,7 +67,7 @@ class PictureHostsTest : public ::testing::Test {
     post.pictureTotal = std::to_string(window.rowCount());
   }
   void serve(testsupport::ForumServer& host, int number) {
-    host.handle(picturePath(number), [number](const RecordedRequest&) { return Reply::text(pictureBytes(number), "image/png"); });
+    host.handle(numberedPicturePath(number, kFill), [number](const RecordedRequest&) { return Reply::text(pictureBytes(number), "image/png"); });
   }
   void run() {
     FileSystem fileSystem;
@@ -82,7 +77,7 @@ class PictureHostsTest : public ::testing::Test {
   std::filesystem::path folder() const { return home.path() / "hosts"; }
   std::vector<Text> marks() const { return testsupport::statusMarks(window); }
   bool savedExact(int number) const {
-    const auto file = folder() / savedName(number);
+    const auto file = folder() / numberedSavedName(number, kFill);
     return std::filesystem::exists(file) && fixtures::readFile(file) == pictureBytes(number);
   }
 
@@ -106,9 +101,9 @@ TEST_F(PictureHostsTest, AHostThatIsGoneIsGivenUpWhileTheHealthyOneGoesOnToItsLa
   constexpr int kRows = 24;
   for (int number = 1; number <= kRows; ++number) {
     switch (number % 3) {
-      case 1: addRow("http://" + refusing.host() + picturePath(number)); break;
-      case 2: addRow("http://" + blackHole.host() + picturePath(number)); break;
-      default: serve(forum, number); addRow(forum.httpUrl(picturePath(number))); break;
+      case 1: addRow("http://" + refusing.host() + numberedPicturePath(number, kFill)); break;
+      case 2: addRow("http://" + blackHole.host() + numberedPicturePath(number, kFill)); break;
+      default: serve(forum, number); addRow(forum.httpUrl(numberedPicturePath(number, kFill))); break;
     }
   }
   std::vector<std::size_t> messagesWhenRowsEnded;
@@ -125,7 +120,7 @@ TEST_F(PictureHostsTest, AHostThatIsGoneIsGivenUpWhileTheHealthyOneGoesOnToItsLa
       EXPECT_TRUE(savedExact(number)) << number;
     } else {
       EXPECT_NE(mark, kSaved) << number;
-      EXPECT_FALSE(std::filesystem::exists(folder() / savedName(number))) << number;
+      EXPECT_FALSE(std::filesystem::exists(folder() / numberedSavedName(number, kFill))) << number;
       crossed[number % 3] += mark == kFailed ? 1 : 0;
     }
   }
@@ -149,7 +144,7 @@ TEST_F(PictureHostsTest, WithEveryHostGoneTheRunEndsWithTheMessageAndNoPicture) 
   testsupport::BlackHole blackHole;
   constexpr int kRows = 16;
   for (int number = 1; number <= kRows; ++number) {
-    addRow("http://" + (number % 2 == 0 ? refusing.host() : blackHole.host()) + picturePath(number));
+    addRow("http://" + (number % 2 == 0 ? refusing.host() : blackHole.host()) + numberedPicturePath(number, kFill));
   }
 
   run();
@@ -176,7 +171,7 @@ TEST_F(PictureHostsTest, AHostThatAsksForAWaitGetsItAndThenOnePictureAtATime) {
   auto underWay = std::make_shared<std::atomic<int>>(0);
   auto tooMany = std::make_shared<std::atomic<int>>(0);
   for (int number = 1; number <= kRows; ++number) {
-    forum.handle(picturePath(number), [number, underWay, tooMany](const RecordedRequest&) {
+    forum.handle(numberedPicturePath(number, kFill), [number, underWay, tooMany](const RecordedRequest&) {
       if (++*underWay > 2) {
         --*underWay;
         ++*tooMany;
@@ -186,7 +181,7 @@ TEST_F(PictureHostsTest, AHostThatAsksForAWaitGetsItAndThenOnePictureAtATime) {
       --*underWay;
       return Reply::text(pictureBytes(number), "image/png");
     });
-    addRow(forum.httpUrl(picturePath(number)));
+    addRow(forum.httpUrl(numberedPicturePath(number, kFill)));
   }
 
   run();
@@ -204,20 +199,20 @@ TEST_F(PictureHostsTest, AWaitOneHostAsksForDoesNotHoldBackTheOthers) {
   auto asked = std::make_shared<std::atomic<int>>(0);
   auto askedAgainAfter = std::make_shared<std::atomic<int>>(-1);
   auto requests = std::make_shared<std::atomic<int>>(0);
-  forum.handle(picturePath(1), [asked, requests, askedAgainAfter](const RecordedRequest&) {
+  forum.handle(numberedPicturePath(1, kFill), [asked, requests, askedAgainAfter](const RecordedRequest&) {
     const int order = ++*requests;
     if (++*asked == 1) return busy(503, "2");
     askedAgainAfter->store(order);
     return Reply::text(pictureBytes(1), "image/png");
   });
-  addRow(forum.httpUrl(picturePath(1)));
+  addRow(forum.httpUrl(numberedPicturePath(1, kFill)));
   constexpr int kOthers = 9;
   for (int number = 2; number <= 1 + kOthers; ++number) {
-    other.handle(picturePath(number), [number, requests](const RecordedRequest&) {
+    other.handle(numberedPicturePath(number, kFill), [number, requests](const RecordedRequest&) {
       ++*requests;
       return Reply::text(pictureBytes(number), "image/png");
     });
-    addRow(other.httpUrl(picturePath(number)));
+    addRow(other.httpUrl(numberedPicturePath(number, kFill)));
   }
 
   run();

@@ -20,6 +20,7 @@
 #include "actions/failing_file_system.h"
 #include "actions/scratch_files.h"
 #include "expected_texts.h"
+#include "numbered_pictures.h"
 #include "support/forum_server.h"
 #include "support/status_marks.h"
 #include "web/transfer_settings.h"
@@ -29,20 +30,14 @@
 namespace postpics::faults {
 namespace {
 
+constexpr char kFill = 'f';
+
 using namespace std::chrono_literals;
 using testsupport::RecordedRequest;
 using testsupport::Reply;
 
-std::string pictureId(int number) {
-  const std::string digits = std::to_string(number);
-  return std::string(40 - digits.size(), 'f') + digits;
-}
-std::string picturePath(int number) { return "/pic/item/" + pictureId(number) + ".jpg"; }
 std::string pictureBytes(int number) {
   return std::string("\xFF\xD8\xFF\xE0picture ", 12) + std::to_string(number) + std::string(3000, 'x');
-}
-std::string savedName(int number) {
-  return (number < 10 ? "0" : "") + std::to_string(number) + "_" + pictureId(number) + ".jpg";
 }
 
 // How many picture requests the forum is answering at once, the most it ever was, and the order
@@ -88,13 +83,13 @@ class PicturesInFlightTest : public ::testing::Test {
   void addRows(int rows) {
     post.pictureTotal = std::to_string(rows);
     for (int number = 1; number <= rows; ++number) {
-      window.setCellText(window.appendRow(std::to_string(number)), 1, server.httpUrl(picturePath(number)));
+      window.setCellText(window.appendRow(std::to_string(number)), 1, server.httpUrl(numberedPicturePath(number, kFill)));
     }
   }
   // Each picture answered after delay, counted while the forum works on it.
   void serveSlowly(int rows, std::chrono::milliseconds delay) {
     for (int number = 1; number <= rows; ++number) {
-      server.handle(picturePath(number), [this, number, delay](const RecordedRequest&) {
+      server.handle(numberedPicturePath(number, kFill), [this, number, delay](const RecordedRequest&) {
         concurrency.begin(number);
         std::this_thread::sleep_for(delay);
         concurrency.end();
@@ -133,7 +128,7 @@ TEST_P(PaceTest, TheForumSeesAsManyAtOnceAsThePaceAllowsAndEveryPictureIsExact) 
   EXPECT_EQ(concurrency.most(), picturesInFlight);
   EXPECT_EQ(marks(), std::vector<Text>(kRows, kSaved));
   for (int number = 1; number <= kRows; ++number) {
-    EXPECT_EQ(fixtures::readFile(folder() / savedName(number)), pictureBytes(number)) << number;
+    EXPECT_EQ(fixtures::readFile(folder() / numberedSavedName(number, kFill)), pictureBytes(number)) << number;
   }
   EXPECT_EQ(fixtures::entriesBelow(folder()).size(), static_cast<std::size_t>(kRows)) << "a file besides the pictures";
   // "下载完成：已保存 12/12，失败 0"
@@ -179,7 +174,7 @@ TEST_P(StopInFlightTest, DropsEveryPictureInFlightLeavingNoFileAndAsksForNothing
   addRows(kRows);
   // Each picture sends its first kilobyte, then nothing more until the server stops.
   for (int number = 1; number <= kRows; ++number) {
-    server.handle(picturePath(number), [number](const RecordedRequest&) {
+    server.handle(numberedPicturePath(number, kFill), [number](const RecordedRequest&) {
       Reply reply = Reply::text(pictureBytes(number), "image/jpeg");
       reply.ending = Reply::Ending::StallAfterPart;
       reply.partLength = 1024;

@@ -1,10 +1,8 @@
 #include "support/http2_server.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,11 +10,9 @@
 #include <chrono>
 #include <stdexcept>
 #include <thread>
-#include <vector>
 
+#include "support/quiet_process.h"
 #include "support/test_certificates.h"
-
-extern char** environ;
 
 namespace postpics::testsupport {
 namespace {
@@ -76,23 +72,9 @@ std::string Http2Server::httpsUrl(std::string_view target) const {
 bool Http2Server::startOn(const std::filesystem::path& folder, int port) {
   if (port == 0) return false;
   const ServerCertificate& certificate = trustedServerCertificate();
-  const std::string htdocs = "--htdocs=" + folder.string();
-  const std::string portText = std::to_string(port);
-  std::vector<std::string> arguments = {kServerProgram, "--address=127.0.0.1", htdocs, portText,
-                                        certificate.keyFile, certificate.certificateFile};
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const int spawned = posix_spawn(&pid_, kServerProgram, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    pid_ = 0;
-    return false;
-  }
+  pid_ = startQuietly({kServerProgram, "--address=127.0.0.1", "--htdocs=" + folder.string(), std::to_string(port),
+                       certificate.keyFile, certificate.certificateFile});
+  if (pid_ == 0) return false;
   const auto deadline = std::chrono::steady_clock::now() + kLongestStart;
   while (std::chrono::steady_clock::now() < deadline) {
     if (accepts(port)) {

@@ -1,7 +1,5 @@
 #include "support/test_certificates.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -10,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-extern char** environ;
+#include "support/quiet_process.h"
 
 namespace postpics::testsupport {
 namespace {
@@ -23,19 +21,9 @@ constexpr const char* kValidDays = "30";
 // Runs the openssl command line with these arguments, its output silenced; whether it succeeded.
 bool opensslSucceeds(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), "openssl");
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, "openssl", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid = startQuietly(std::move(arguments));
   int status = 0;
-  return spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return pid != 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 void runOpenssl(std::vector<std::string> arguments) {
