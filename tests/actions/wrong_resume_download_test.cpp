@@ -74,6 +74,7 @@ TEST(WrongResumeDownload, EachRowIsThePictureExactOrNoFileAndACross) {
   CommandContext context{window, post, forum.host()};
   FileSystem fileSystem;
 
+  // Four rows go at a time: each host below is judged with others in flight beside it.
   downloadAll(context, fileSystem, program.path());
 
   const std::filesystem::path folder = program.path() / "wrong resumes";
