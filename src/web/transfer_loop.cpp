@@ -38,7 +38,10 @@ TransferLoop::Clock::time_point TransferLoop::round(std::span<RequestTries* cons
     }
   }
   for (RequestTries* request : requests) request->check(time);
-  waitForWork(requests, time);
+  // A request that ended hands the caller its turn at once: the next one it starts goes out now,
+  // not after a wait for sockets that have nothing to say.
+  const bool anyDone = std::any_of(requests.begin(), requests.end(), [](const RequestTries* request) { return request->done(); });
+  if (!anyDone) waitForWork(requests, time);
   return time;
 }
 

@@ -23,9 +23,9 @@ class TransferLoop {
   Clock::time_point now() const { return settings_.clock.now(); }
   // Starts request's first try; only on a usable loop.
   void start(RequestTries& request);
-  // One round over requests (each started on this loop, done or not), then a wait for their
-  // sockets or for the earliest next try, never long enough for the caller's turn to come late.
-  // The time of the round.
+  // One round over requests (each started on this loop, done or not), then, unless one of them is
+  // done, a wait for their sockets or for the earliest next try, never long enough for the
+  // caller's turn to come late. The time of the round.
   Clock::time_point round(std::span<RequestTries* const> requests);
 
  private:
