@@ -10,8 +10,9 @@
 namespace postpics {
 
 // Keeps the window alive and stops the transfer once the window is closed or the user asks the
-// command to stop, also while it waits between two tries. Given the row whose picture is being fetched, it also shows the fetch's
-// progress in that row's status cell, and when it waits for another try.
+// command to stop, also while it waits between two tries. Given the row whose picture is being
+// fetched, it also shows the fetch's progress in that row's status cell, and when it waits for
+// another try.
 WhileWaiting keepWindowAlive(WindowServices& window, std::optional<int> fetchRow = std::nullopt);
 
 }  // namespace postpics

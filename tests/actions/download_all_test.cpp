@@ -14,6 +14,7 @@
 #include "open_files.h"
 #include "scratch_files.h"
 #include "support/forum_server.h"
+#include "support/status_marks.h"
 #include "web/transfer_settings.h"
 
 namespace postpics {
@@ -21,10 +22,10 @@ namespace {
 
 using namespace fixtures;
 using testsupport::ForumServer;
+using testsupport::kFailed;
+using testsupport::kSaved;
 using testsupport::Reply;
 
-const Text kSaved = "\xA1\xCC";   // "√"
-const Text kFailed = "\xA1\xC1";  // "×"
 const Text kFolderMessage = "\xCE\xDE\xB7\xA8\xB4\xB4\xBD\xA8\xCE\xC4\xBC\xFE\xC4\xBF\xC2\xBC!";  // "无法创建文件目录!"
 const Text kGbkTitle = "\xCC\xF9\xB0\xC9 pictures";                  // "贴吧 pictures"
 const std::string kTitleOnDisk = "\xE8\xB4\xB4\xE5\x90\xA7 pictures";  // the same in UTF-8

@@ -22,7 +22,7 @@
 namespace postpics::faults {
 namespace {
 
-const Text kSaved = "\xA1\xCC";  // "√"
+using testsupport::kSaved;
 
 enum class Command { Analyse, DownloadAll };
 
@@ -95,7 +95,9 @@ std::vector<Text> savedThenUnmarked(int saved, int rows) {
 const StopCase kStops[] = {
     // The post page and two album pages, then the stop at the twelfth row.
     {"AnalyseOnTheSecondAlbumPage", Command::Analyse, [](const MemoryWindow& window) { return window.rowCount() == 12; },
-     savedThenUnmarked(0, 12), 12, listingEndStatus(ListingEnd::Stopped, 12), 1 + 2},
+     savedThenUnmarked(0, 12), 12,
+     // "已停止，已列出 12 张图片"
+     "\xD2\xD1\xCD\xA3\xD6\xB9\xA3\xAC\xD2\xD1\xC1\xD0\xB3\xF6 12 \xD5\xC5\xCD\xBC\xC6\xAC", 1 + 2},
     {"DownloadAllAfterTheThirdPicture", Command::DownloadAll,
      [](const MemoryWindow& window) { return window.cellText(2, 2) == kSaved; }, savedThenUnmarked(3, 25), 25,
      downloadEndStatus(DownloadEnd::Stopped, {.saved = 3, .failed = 0, .rows = 25}), 3},
