@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   wget curl
   xvfb xauth x11-apps x11-utils openbox imagemagick xdotool
+  dbus-bin dbus-daemon
   weston xwayland qt6-wayland libweston-10-dev
   desktop-file-utils appstream
   dpkg-dev file lintian

@@ -147,6 +147,7 @@ void markRow(WindowServices& window, int row, RowOutcome outcome, bool stopped, 
   window.setCellText(row, kStatusColumn, saved ? kSavedMark : kFailedMark);
   ++(saved ? count.saved : count.failed);
   window.showStatus(downloadStatus(count));
+  window.showRowsDone(count.saved + count.failed, count.rows);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "analysis/analyse_post.h"
 #include "window/command_context.h"
 #include "app/command_button.h"
+#include "app/desktop_notification.h"
 #include "app/desktop_seam.h"
 #include "app/picture_list_view.h"
 #include "app/picture_list_model.h"
@@ -263,6 +264,19 @@ void MainWindow::offerStop(bool offered) {
 
 void MainWindow::showStatus(const Text& status) {
   status_->setText(toQString(status));
+}
+
+void MainWindow::showRowsDone(int done, int rows) {
+  launcherProgress_.show(done, rows);
+}
+
+void MainWindow::longCommandEnded(const Text& status, bool stoppedByUser) {
+  launcherProgress_.hide();
+  // A user who stopped the command knows; one who works in this window sees the status line.
+  if (stoppedByUser || isActiveWindow()) return;
+  // A page without a title leaves an empty caption, and a notification needs a summary.
+  const QString title = windowTitle().isEmpty() ? QGuiApplication::applicationDisplayName() : windowTitle();
+  notifyDesktop(title, toQString(status));
 }
 
 Text MainWindow::editText() const {

@@ -11,6 +11,7 @@
 #include "actions/download_all.h"
 #include "actions/file_system.h"
 #include "app/input_hold.h"
+#include "app/launcher_progress.h"
 #include "window/post_context.h"
 #include "window/window_services.h"
 
@@ -40,6 +41,10 @@ class MainWindow : public QWidget, public WindowServices {
   void offerStop(bool offered) override;
   bool stopRequested() const override { return stopRequested_; }
   void showStatus(const Text& status) override;
+  // On the program's icon in the desktop's launcher.
+  void showRowsDone(int done, int rows) override;
+  // Tells the desktop, unless the user stopped the command or works in this window.
+  void longCommandEnded(const Text& status, bool stoppedByUser) override;
   Text editText() const override;
   void setCaption(const Text& caption) override;
   Text caption() const override;
@@ -106,6 +111,7 @@ class MainWindow : public QWidget, public WindowServices {
   QAction* finishItem_ = nullptr;
   QLabel* status_ = nullptr;
   InputHold* inputHold_ = nullptr;
+  LauncherProgress launcherProgress_;
   bool closed_ = false;
   bool stopRequested_ = false;
   // A press of the left mouse button on the stop button, until its release.

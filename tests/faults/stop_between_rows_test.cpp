@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -84,6 +85,16 @@ TEST_P(StopBetweenRowsTest, KeepsWhatCameAndAsksForNothingMore) {
   EXPECT_TRUE(window.messages().empty());
   EXPECT_FALSE(window.stopOffered());
   EXPECT_EQ(window.lockLog().back(), false) << "the controls are free again";
+  // The window hears the user stopped it, and of every row done before, none after.
+  EXPECT_EQ(window.commandEnds().back(), (MemoryWindow::CommandEnd{stop.status, true}));
+  if (stop.command == Command::DownloadAll) {
+    EXPECT_FALSE(window.commandEnds().front().stoppedByUser) << "the Analyse before ran to its end";
+  }
+  std::vector<MemoryWindow::RowsDone> rowsDone;
+  for (int done = 1; done <= std::count(stop.marks.begin(), stop.marks.end(), kSaved); ++done) {
+    rowsDone.push_back({done, stop.rows});
+  }
+  EXPECT_EQ(window.rowsDone(), rowsDone);
 }
 
 std::vector<Text> savedThenUnmarked(int saved, int rows) {
