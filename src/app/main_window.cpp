@@ -16,8 +16,10 @@
 #include <system_error>
 
 #include "actions/download_all.h"
+#include "actions/picture_paths.h"
 #include "actions/preview.h"
 #include "analysis/analyse_post.h"
+#include "text/cuts.h"
 #include "window/command_context.h"
 #include "app/command_button.h"
 #include "app/desktop_notification.h"
@@ -25,6 +27,7 @@
 #include "app/picture_list_view.h"
 #include "app/picture_list_model.h"
 #include "app/qt_text.h"
+#include "app/saved_picture_tip.h"
 #include "app/shell_url.h"
 #include "window/picture_list.h"
 #include "window/show_usage.h"
@@ -82,6 +85,7 @@ void MainWindow::createControls() {
           [this](const QPoint& underRow) { showListMenu(underRow, downloadAllItem_); });
   connect(list_, &PictureListView::doubleClickedInList, this, &MainWindow::openSelectedAddress);
   connect(list_, &PictureListView::copyPressed, this, &MainWindow::copySelectedAddress);
+  new SavedPictureTip(*list_, [this](int row) { return savedPicture(row); });
 
   auto* label = new QLabel(toQString(kPostLabelText), this);
   label->setObjectName(QStringLiteral(u"标签1"));
@@ -236,6 +240,11 @@ void MainWindow::previewSelectedPicture() {
 void MainWindow::openSelectedAddress() {
   CommandContext context = commandContext();
   openRowUrl(context);
+}
+
+std::optional<std::filesystem::path> MainWindow::savedPicture(int row) const {
+  if (cellText(row, kStatusColumn) != kSavedMark) return std::nullopt;
+  return picturePath(caption(), row + 1, textLength(post_.pictureTotal), cellText(row, kAddressColumn), pictureHome_);
 }
 
 void MainWindow::copySelectedAddress() {

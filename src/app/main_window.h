@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <optional>
 
 #include "actions/download_all.h"
 #include "actions/file_system.h"
@@ -91,6 +92,8 @@ class MainWindow : public QWidget, public WindowServices {
   bool isStopButtonInput(const QEvent& event);
 
   void copySelectedAddress();
+  // Where the picture of a row marked √ was saved, found by the names download all gave it.
+  std::optional<std::filesystem::path> savedPicture(int row) const;
 
   void analyse();
   void downloadAllPictures(RowChoice choice);

@@ -9,4 +9,8 @@ inline constexpr int kColumnCount = 3;    // "id", "图片地址", "状态"
 inline constexpr int kAddressColumn = 1;  // "图片地址"
 inline constexpr int kStatusColumn = 2;   // "状态", the download mark
 
+// The download marks.
+inline constexpr const char* kSavedMark = "\xA1\xCC";   // "√"
+inline constexpr const char* kFailedMark = "\xA1\xC1";  // "×"
+
 }  // namespace postpics

@@ -31,10 +31,7 @@ constexpr int kPassesAfterwards = 10;
 
 class CommandButtonTest : public HeldForumTest {
  protected:
-  CommandButtonTest() {
-    ui.window.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&ui.window));
-  }
+  CommandButtonTest() { EXPECT_TRUE(makeActive(ui.window)); }
 
   QWindow& window() { return *ui.window.windowHandle(); }
   QPoint onButton() const { return ui.analyseButton().geometry().center(); }

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
-#include <QtTest/QTest>
 
 #include <string>
 #include <vector>
@@ -50,13 +49,7 @@ class DesktopTest : public HeldForumTest {
  protected:
   DesktopTest() {
     DbusWarnings::taken().clear();
-    activate(ui.window);
-  }
-
-  static void activate(QWidget& window) {
-    window.show();
-    window.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_TRUE(makeActive(ui.window));
   }
 
   void holdThirdPicture() {
@@ -107,7 +100,9 @@ TEST_P(NotificationTest, TellsOnceWhenTheWorkEndsAtAnotherWindow) {
   if (end.command == Command::DownloadAll) analyse();
   desktop.settle();
   ASSERT_TRUE(desktop.notifications().empty()) << "nothing is told of work ended in the window the user works in";
-  if (end.atAnotherWindow) activate(otherWindow);
+  if (end.atAnotherWindow) {
+    ASSERT_TRUE(makeActive(otherWindow));
+  }
 
   if (end.command == Command::DownloadAll) {
     downloadAll(end.stoppedByUser);
@@ -189,7 +184,7 @@ class BusWithoutNotificationsTest : public DesktopTest {
 
 TEST_F(BusWithoutNotificationsTest, WorkAtAnotherWindowEndsAsEver) {
   analyse();
-  activate(otherWindow);
+  ASSERT_TRUE(makeActive(otherWindow));
   downloadAll(false);
   launcherOnly.settle();
 
@@ -206,7 +201,7 @@ class NoSessionBusTest : public DesktopTest {};
 
 TEST_F(NoSessionBusTest, WorkAtAnotherWindowEndsAsEver) {
   ASSERT_FALSE(QDBusConnection::sessionBus().isConnected()) << "run with DBUS_SESSION_BUS_ADDRESS=disabled:";
-  activate(otherWindow);
+  ASSERT_TRUE(makeActive(otherWindow));
   analyse();
   EXPECT_EQ(statusLine(), u"分析完成，共 5 张图片"_s);
   downloadAll(false);

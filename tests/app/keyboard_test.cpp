@@ -28,10 +28,7 @@ constexpr int kSettleMilliseconds = 30000;
 
 class KeyboardTest : public HeldForumTest {
  protected:
-  KeyboardTest() {
-    ui.window.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&ui.window));
-  }
+  KeyboardTest() { EXPECT_TRUE(makeActive(ui.window)); }
 
   QWindow& window() { return *ui.window.windowHandle(); }
 };
