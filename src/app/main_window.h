@@ -25,7 +25,6 @@ namespace postpics {
 
 class CommandButton;
 class DesktopSeam;
-class InputHold;
 class PictureListView;
 struct CommandContext;
 

@@ -43,15 +43,16 @@ std::optional<QString> pictureTip(const std::filesystem::path& file) {
 }  // namespace
 
 SavedPictureTip::SavedPictureTip(QAbstractItemView& list, SavedPicture savedPicture)
-    : QObject(&list), list_(list), savedPicture_(std::move(savedPicture)) {
+    : QObject(&list), list_(list), viewport_(*list.viewport()), savedPicture_(std::move(savedPicture)) {
   // Moves without a button tell when the pointer leaves the row whose tip is being decoded.
-  list_.viewport()->setMouseTracking(true);
-  list_.viewport()->installEventFilter(this);
+  viewport_.setMouseTracking(true);
+  viewport_.installEventFilter(this);
   connect(&decoding_, &QFutureWatcher<Decoded>::finished, this, &SavedPictureTip::decoded);
 }
 
 bool SavedPictureTip::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != list_.viewport()) return false;
+  // Compared, not asked of the list: the viewport still has events while the list is destroyed.
+  if (watched != &viewport_) return false;
   switch (event->type()) {
     case QEvent::ToolTip: {
       const auto& help = static_cast<const QHelpEvent&>(*event);
@@ -101,8 +102,8 @@ void SavedPictureTip::show(const QString& tip) {
   const Asked asked = *std::exchange(asked_, std::nullopt);
   const QRect firstCell = list_.visualRect(list_.model()->index(asked.row, 0));
   // The tip goes as soon as the pointer leaves the row.
-  const QRect row(0, firstCell.top(), list_.viewport()->width(), firstCell.height());
-  QToolTip::showText(asked.screenPosition, tip, list_.viewport(), row);
+  const QRect row(0, firstCell.top(), viewport_.width(), firstCell.height());
+  QToolTip::showText(asked.screenPosition, tip, &viewport_, row);
 }
 
 }  // namespace postpics

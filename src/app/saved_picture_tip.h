@@ -17,6 +17,7 @@
 #include <optional>
 
 class QAbstractItemView;
+class QWidget;
 
 namespace postpics {
 
@@ -50,6 +51,7 @@ class SavedPictureTip : public QObject {
   void show(const QString& tip);
 
   QAbstractItemView& list_;
+  QWidget& viewport_;
   SavedPicture savedPicture_;
   std::optional<Asked> asked_;  // the tip the pointer waits for; nothing once it has moved on
   QFutureWatcher<Decoded> decoding_;

@@ -41,7 +41,8 @@ QImage quadrants(const QSize& size) {
     for (int x = 0; x < size.width(); ++x) {
       const bool right = x >= size.width() / 2;
       const bool lower = y >= size.height() / 2;
-      picture.setPixel(x, y, lower ? (right ? qRgb(0, 0, 255) : qRgb(255, 255, 0)) : (right ? qRgb(0, 255, 0) : qRgb(255, 0, 0)));
+      const QRgb upper = right ? qRgb(0, 255, 0) : qRgb(255, 0, 0);
+      picture.setPixel(x, y, lower ? (right ? qRgb(0, 0, 255) : qRgb(255, 255, 0)) : upper);
     }
   }
   return picture;
@@ -73,7 +74,8 @@ class SavedPictureTipTest : public HeldForumTest {
   // Picture 4 is missing on the forum: its row is marked ×. The others are saved as the forum
   // served them, which no picture reader takes for a picture.
   SavedPictureTipTest() {
-    server.handle(post.picturePath(4), [](const testsupport::RecordedRequest&) { return testsupport::Reply::notFound(); });
+    server.handle(post.picturePath(4),
+                  [](const testsupport::RecordedRequest&) { return testsupport::Reply::notFound(); });
     analyse();
     chooseFromMenu(u"下载全部"_s);
     EXPECT_EQ(marks(), (std::vector<Text>{kSaved, kSaved, kSaved, kFailed, kSaved}));
@@ -146,7 +148,9 @@ TEST_F(SavedPictureTipTest, WindowKeepsTurningWhileThePictureIsRead) {
   std::thread writer([&] {
     using Clock = std::chrono::steady_clock;
     const auto giveUp = Clock::now() + std::chrono::seconds(10);
-    while (turns < kTurnsBeforeThePicture && Clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (turns < kTurnsBeforeThePicture && Clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     // Written only once the window reads the pipe: a pipe nobody reads loses what it holds.
     int pipe = -1;
     for (const auto stop = Clock::now() + std::chrono::seconds(10); pipe < 0 && Clock::now() < stop;) {

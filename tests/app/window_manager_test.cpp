@@ -85,8 +85,9 @@ TEST_F(WindowManagerTest, StatusLineFitsInWhatTheFrameLeaves) {
   window.start();
   ASSERT_TRUE(settledFrame().has_value()) << "openbox never framed the window";
   // The longest the line says: a long download's end, every count of five digits.
+  // "无法连接论坛：已保存 12345/99999，失败 12345"
   window.showStatus("\xCE\xDE\xB7\xA8\xC1\xAC\xBD\xD3\xC2\xDB\xCC\xB3\xA3\xBA\xD2\xD1\xB1\xA3\xB4\xE6 "
-                    "12345/99999\xA3\xAC\xCA\xA7\xB0\xDC 12345");  // "无法连接论坛：已保存 12345/99999，失败 12345"
+                    "12345/99999\xA3\xAC\xCA\xA7\xB0\xDC 12345");
   const QLabel& line = *window.findChild<QLabel*>(QStringLiteral(u"状态行"));
 
   EXPECT_GT(window.frameGeometry().height() - window.height(), 0) << "a frame with a title bar";
