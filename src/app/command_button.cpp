@@ -51,7 +51,7 @@ void CommandButton::act() {
   }
   // A click by the program is never half of a double click. Started before the command: the
   // command runs inside this call.
-  if (pressed) {
+  if (pressed.has_value()) {
     sinceClickStartedCommand_.start();
   } else {
     sinceClickStartedCommand_.invalidate();
