@@ -15,7 +15,7 @@ class AnsweringDesktop : public DesktopSeam {
   explicit AnsweringDesktop(QString item) : item_(std::move(item)) {}
 
   void showMessage(const QString&, const QString&, QMessageBox::Icon) override {}
-  QAction* popUpMenu(QMenu& menu, const QPoint&) override {
+  QAction* popUpMenu(QMenu& menu, const QPoint&, QAction*) override {
     for (QAction* action : menu.actions()) {
       if (action->text() == item_) return action;
     }

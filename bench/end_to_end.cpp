@@ -1,12 +1,13 @@
 // The end-to-end benchmark: starts the local forum and, in one run, times the album listing and
 // download all against plain curl doing the same requests, on loopback and over a long link; the
 // real window's list under a listing's load, how soon its stop button frees it, how soon download
-// all gives up on a forum that is gone, and the peak memory of a long listing. Prints medians and
-// ratios.
+// all gives up on a forum that is gone, how the window keeps turning while a saved picture of
+// ten megabytes comes up as a row's tooltip, and the peak memory of a long listing. Prints medians
+// and ratios.
 //
 //   postpics_end_to_end_bench [--runs N] [--only CASE] [--pages N] [--delay-ms N]
 //   N runs of each side (5 when not given); CASE one of listing, download, flaky, longlink, parallel,
-//   window, stop, gone, rows, memory;
+//   window, stop, gone, tip, rows, memory;
 //   --pages: album pages of the listing case (200), fewer for a run under callgrind;
 //   --delay-ms: the long link's one-way delay (25).
 
@@ -31,6 +32,7 @@
 #include "bench/extra_trust.h"
 #include "bench/listing_case.h"
 #include "bench/long_link_case.h"
+#include "bench/picture_tip_case.h"
 #include "bench/qt_rows_case.h"
 #include "bench/report.h"
 #include "bench/stop_case.h"
@@ -82,7 +84,7 @@ struct Options {
 
 constexpr const char* kUsage =
     "usage: postpics_end_to_end_bench [--runs N]\n"
-    "                                 [--only listing|download|flaky|longlink|parallel|window|stop|gone|rows|memory]\n"
+    "                                 [--only listing|download|flaky|longlink|parallel|window|stop|gone|tip|rows|memory]\n"
     "                                 [--pages N] [--delay-ms N]\n";
 
 Options optionsFrom(int argc, char** argv) {
@@ -198,6 +200,16 @@ int runCases(const Options& options) {
     const ForumGoneFigures gone = measureForumGone(scratch.path(), options.runs);
     printDuration("nothing listening", gone.nothingListening, kNothingListeningTargetSeconds);
     printDuration("a black hole (connects time out)", gone.blackHole, kBlackHoleTargetSeconds);
+  }
+  if (chosen("tip")) {
+    std::printf("\nThe real window (Qt offscreen), the pointer at rest on a row marked √ until its picture shows:\n");
+    const PictureTipFigures tip = measurePictureTip(scratch.path(), options.runs);
+    char jpeg[80];
+    char png[80];
+    std::snprintf(jpeg, sizeof jpeg, "largest event-loop gap, %.1f MB JPEG", tip.jpegMegabytes);
+    std::snprintf(png, sizeof png, "largest event-loop gap, %.1f MB PNG", tip.pngMegabytes);
+    printEventLoopGaps(jpeg, tip.jpeg, kEventLoopGapTargetSeconds);
+    printEventLoopGaps(png, tip.png, kEventLoopGapTargetSeconds);
   }
   if (chosen("rows")) {
     printDuration("10 000 rows + event passes, Qt offscreen", measureQtRows(kQtRows, options.runs),

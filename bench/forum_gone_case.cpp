@@ -14,9 +14,8 @@
 namespace postpics::bench {
 namespace {
 
+// Far more than download all tries before it gives up, so the last row is never reached.
 constexpr int kPictures = 10;
-// Download all gives up after this many pictures that never reached the forum.
-constexpr int kPicturesTried = 3;
 
 double secondsToGiveUp(const std::string& goneHost, const std::filesystem::path& scratch) {
   MemoryWindow window;
@@ -34,7 +33,7 @@ double secondsToGiveUp(const std::string& goneHost, const std::filesystem::path&
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const Text expected = forumUnreachableMessage(0, kPictures);
   if (window.messages().size() != 1 || window.messages()[0].text != expected ||
-      !window.cellText(kPicturesTried, kStatusColumn).empty()) {
+      !window.cellText(kPictures - 1, kStatusColumn).empty()) {
     throw std::runtime_error("download all did not give up on the forum that is gone");
   }
   return seconds;

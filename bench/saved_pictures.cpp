@@ -7,6 +7,7 @@
 #include "window/picture_list.h"
 #include "bench/whole_file.h"
 #include "support/forum_pictures.h"
+#include "support/status_marks.h"
 #include "text/codepage.h"
 #include "text/numbers.h"
 
@@ -14,16 +15,16 @@ namespace postpics::bench {
 namespace {
 
 using testsupport::ForumSite;
+using testsupport::kSaved;
 using testsupport::PublishedPost;
-
-constexpr char kSavedMark[] = "\xA1\xCC";  // "√"
 
 std::vector<std::string> savedFileNames(const PublishedPost& post) {
   const int totalLength = static_cast<int>(std::to_string(post.pictureAddresses.size()).size());
   std::vector<std::string> names;
   for (std::size_t i = 0; i < post.pictureAddresses.size(); ++i) {
     const std::string& address = post.pictureAddresses[i];
-    names.push_back(zeroPad(static_cast<int>(i) + 1, totalLength) + "_" + address.substr(address.size() - kPictureFileNameLength));
+    const std::string tail = address.substr(address.size() - testsupport::kSavedNameTailLength);
+    names.push_back(zeroPad(static_cast<int>(i) + 1, totalLength) + "_" + tail);
   }
   return names;
 }
@@ -73,7 +74,7 @@ void showListedPictures(WindowServices& window, PostContext& context, const std:
 
 void expectAllMarkedSaved(const WindowServices& window) {
   for (int row = 0; row < window.rowCount(); ++row) {
-    if (window.cellText(row, kStatusColumn) != kSavedMark) {
+    if (window.cellText(row, kStatusColumn) != kSaved) {
       throw std::runtime_error("row " + std::to_string(row + 1) + " was not marked saved");
     }
   }

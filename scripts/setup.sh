@@ -14,6 +14,7 @@ packages=(
   wget curl
   nghttp2-server aria2
   xvfb xauth x11-apps x11-utils openbox imagemagick xdotool
+  dbus-bin dbus-daemon
   weston xwayland qt6-wayland libweston-10-dev
   desktop-file-utils appstream
   dpkg-dev file lintian

@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "actions/host_queues.h"
+#include "actions/picture_paths.h"
 #include "config/build_config.h"
-#include "actions/picture_names.h"
-#include "actions/plain_name.h"
 #include "text/while_waiting_period.h"
 #include "window/long_command.h"
 #include "window/picture_list.h"
@@ -29,8 +28,6 @@ namespace postpics {
 
 namespace {
 
-constexpr const char* kSavedMark = "\xA1\xCC";   // "√"
-constexpr const char* kFailedMark = "\xA1\xC1";  // "×"
 // "无法创建文件目录!"
 constexpr const char* kFolderFailedMessage =
     "\xCE\xDE\xB7\xA8\xB4\xB4\xBD\xA8\xCE\xC4\xBC\xFE\xC4\xBF\xC2\xBC!";
@@ -40,14 +37,6 @@ constexpr const char* kFolderFailedMessage =
 // fills the disk.
 constexpr std::int64_t kLargestPicture = std::int64_t{1} << 30;
 
-// The folder named by the caption, or nothing when the caption is not one plain folder name: a
-// title such as ".." or "a/b" must not lead the pictures out of the picture home.
-std::optional<std::filesystem::path> pictureFolder(const Text& caption, const std::filesystem::path& pictureHome) {
-  const std::string name = pictureFolderName(caption);
-  if (!isPlainName(name)) return std::nullopt;
-  return pictureHome / name;
-}
-
 // An existing folder (or even a file) of that name is taken as it is; writes into a file fail row
 // by row. What an earlier run killed on its way left in the folder goes first.
 bool prepareFolder(FileSystem& fileSystem, const Text& caption, const std::filesystem::path& pictureHome) {
@@ -55,16 +44,6 @@ bool prepareFolder(FileSystem& fileSystem, const Text& caption, const std::files
   if (!folder || !(fileSystem.createDirectory(*folder) || fileSystem.exists(*folder))) return false;
   fileSystem.removeLeftovers(*folder);
   return true;
-}
-
-// Where row `number` (counted from 1) is saved, or nothing when its file name is not one plain name.
-std::optional<std::filesystem::path> picturePath(const Text& caption, int number, int totalLength,
-                                                 const Text& address,
-                                                 const std::filesystem::path& pictureHome) {
-  const std::optional<std::filesystem::path> folder = pictureFolder(caption, pictureHome);
-  const std::string name = pictureFileName(zeroPad(number, totalLength), address);
-  if (!folder || !isPlainName(name)) return std::nullopt;
-  return *folder / name;
 }
 
 // One row's picture on its way: the file it streams into as it arrives, and the request that
@@ -115,6 +94,7 @@ void markRow(WindowServices& window, int row, RowOutcome outcome, DownloadCount&
   window.setCellText(row, kStatusColumn, saved ? kSavedMark : kFailedMark);
   ++(saved ? count.saved : count.failed);
   window.showStatus(downloadStatus(count));
+  window.showRowsDone(count.saved + count.failed, count.rows);
 }
 
 // The pictures of one run, several in flight at once on the thread's connections, each host

@@ -13,6 +13,8 @@ namespace postpics {
 namespace {
 
 constexpr std::string_view kDigits = "0123456789";
+// The object the forum's scripts read the post from; every post page defines it.
+constexpr const char* kPageDataMarker = "PageData";
 
 // The digits after "/p/" in the address the user typed; empty when it names no thread.
 Text threadIdOfAddress(const Text& address) {
@@ -22,13 +24,23 @@ Text threadIdOfAddress(const Text& address) {
   return address.substr(start, address.find_first_not_of(kDigits, start) - start);
 }
 
-// The page's own link to the thread names it, over http as the forum always wrote it, else over
-// https as it writes it today; a page that links to neither leaves the address the user typed.
-Text threadIdOf(const Text& page, const Text& typedAddress, const Text& forumHost) {
+// The thread the page's own link names, over http as the forum always wrote it, else over https
+// as it writes it today; empty when it links to neither.
+Text threadIdOfSelfLink(const Text& page, const Text& forumHost) {
   for (const char* scheme : {"http://", "https://"}) {
     const Text id = allTextBetween(page, scheme + forumHost + "/p/", "\"");
     if (!id.empty()) return id;
   }
+  return Text();
+}
+
+// A post page names its forum, links to itself or carries the page data; one with none of them
+// (a verification page, a login page, an error page served with 200) is no post, whatever
+// address it came from, and the typed address must not lend it a thread.
+Text threadIdOfPost(const Text& page, const Text& forumName, const Text& typedAddress, const Text& forumHost) {
+  const Text linked = threadIdOfSelfLink(page, forumHost);
+  if (!linked.empty()) return linked;
+  if (forumName.empty() && page.find(kPageDataMarker) == Text::npos) return Text();
   return threadIdOfAddress(typedAddress);
 }
 
@@ -51,10 +63,10 @@ void analysePost(CommandContext& context) {
   // Stopped before the page came: the list and the caption stay those of the last post.
   if (commandInterrupted(window)) return endLongCommand(window, kStoppedStatus);
   const Text& page = fetched.text;
-  // A page that never came names no thread, whatever the address promised.
-  post.threadId = fetched.arrived ? threadIdOf(page, postAddress, context.forumHost) : Text();
   const Text title = allTextBetween(page, "<title>", "</title>");
   post.forumName = allTextBetween(page, "forum_name\":\"", "\"");
+  // A page that never came names no thread, whatever the address promised.
+  post.threadId = fetched.arrived ? threadIdOfPost(page, post.forumName, postAddress, context.forumHost) : Text();
   // Decoding a long name lets the window have its turns; once the user has closed it or pressed
   // stop there is nothing left to serve, and the command stops as soon as the decoding returns.
   post.forumName = unescapeText(post.forumName, [&window] {
@@ -66,8 +78,8 @@ void analysePost(CommandContext& context) {
   window.setCaption(title);
   if (!fetched.arrived || post.threadId.empty()) {
     // An album asked for with empty values lists nothing; the list is cleared all the same, so it
-    // never shows another post's pictures under this one's caption. A page that came but names no
-    // thread (a verification page, another page of the forum) has no album to ask for either.
+    // never shows another post's pictures under this one's caption. A page that came but is no
+    // post, or names no thread, has no album to ask for either.
     window.deleteAllRows();
     window.messageBox(fetched.arrived ? kNotAPostMessage : kPostNotFetchedMessage, MessageIcon::Error);
     return endLongCommand(window, fetched.arrived ? kNotAPostStatus : kPostNotFetchedStatus);

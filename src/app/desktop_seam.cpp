@@ -1,6 +1,7 @@
 #include "app/desktop_seam.h"
 
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QMenu>
 #include <QUrl>
 
@@ -12,8 +13,22 @@ void QtDesktop::showMessage(const QString& caption, const QString& text, QMessag
   box.exec();
 }
 
-QAction* QtDesktop::popUpMenu(QMenu& menu, const QPoint& screenPosition) {
-  return menu.exec(screenPosition);
+QAction* QtDesktop::popUpMenu(QMenu& menu, const QPoint& screenPosition, QAction* activeItem) {
+  if (activeItem == nullptr) return menu.exec(screenPosition);
+  // exec() opens a menu with no item active, so the menu runs here as exec() would run it, with
+  // the item made active once the menu shows.
+  QEventLoop untilHidden;
+  QAction* chosen = nullptr;
+  const QMetaObject::Connection choice = QObject::connect(&menu, &QMenu::triggered, [&chosen](QAction* item) {
+    chosen = item;
+  });
+  const QMetaObject::Connection hidden = QObject::connect(&menu, &QMenu::aboutToHide, &untilHidden, &QEventLoop::quit);
+  menu.popup(screenPosition);
+  menu.setActiveAction(activeItem);
+  untilHidden.exec();
+  QObject::disconnect(choice);
+  QObject::disconnect(hidden);
+  return chosen;
 }
 
 void QtDesktop::openUrl(const QUrl& address) {

@@ -19,8 +19,9 @@ class DesktopSeam {
   // A box with one OK button, no owner window and application-modal; returns once dismissed.
   virtual void showMessage(const QString& caption, const QString& text, QMessageBox::Icon icon) = 0;
   // Shows the menu with its top-left corner at a screen position; the chosen item, or nullptr
-  // when the menu was dismissed.
-  virtual QAction* popUpMenu(QMenu& menu, const QPoint& screenPosition) = 0;
+  // when the menu was dismissed. With an active item, the menu opens with the keyboard on it, as a
+  // menu opened from the keyboard does.
+  virtual QAction* popUpMenu(QMenu& menu, const QPoint& screenPosition, QAction* activeItem = nullptr) = 0;
   // Hands the address to the program the user has set for web addresses.
   virtual void openUrl(const QUrl& address) = 0;
 };
@@ -29,7 +30,7 @@ class DesktopSeam {
 class QtDesktop : public DesktopSeam {
  public:
   void showMessage(const QString& caption, const QString& text, QMessageBox::Icon icon) override;
-  QAction* popUpMenu(QMenu& menu, const QPoint& screenPosition) override;
+  QAction* popUpMenu(QMenu& menu, const QPoint& screenPosition, QAction* activeItem = nullptr) override;
   void openUrl(const QUrl& address) override;
 };
 

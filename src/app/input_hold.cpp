@@ -68,7 +68,11 @@ void InputHold::customEvent(QEvent* event) {
 
 bool InputHold::eventFilter(QObject* watched, QEvent* event) {
   if (!isUserInput(watched, event)) return false;
-  if (tap_ && tap_(watched, *event)) return true;
+  switch (tap_ ? tap_(watched, *event) : Tapped::No) {
+    case Tapped::Taken: return true;
+    case Tapped::DeliverNow: return false;
+    case Tapped::No: break;
+  }
   // Outside a transfer's pass input goes straight on, unless earlier input still waits or is on
   // its way: then it queues behind that, so the user's input keeps its order.
   if (!holding_ && held_.empty() && replaysOnTheirWay_ == 0) return false;

@@ -21,9 +21,15 @@
 
 namespace postpics {
 
-// The one input that must not wait for the command: the user's stop. Given the window the input
-// is for, true when it took the input, which is then neither held nor delivered.
-using InputTap = std::function<bool(const QObject* window, const QEvent& event)>;
+// What becomes of an input the tap has seen.
+enum class Tapped {
+  No,          // the hold's: held in a transfer's pass, else delivered in its order
+  Taken,       // used up by the tap: neither held nor delivered
+  DeliverNow,  // delivered at once, also in a transfer's pass
+};
+// The input that must not wait for the command: the user's stop, whether it is a key the tap takes
+// or a click of the stop button that goes to the button at once. Given the window the input is for.
+using InputTap = std::function<Tapped(const QObject* window, const QEvent& event)>;
 
 class InputHold : public QObject {
  public:

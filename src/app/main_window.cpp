@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -9,22 +10,26 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
 #include <QScreen>
 #include <QWindow>
 
 #include <system_error>
 
 #include "actions/download_all.h"
+#include "actions/picture_paths.h"
 #include "actions/preview.h"
 #include "analysis/analyse_post.h"
+#include "text/cuts.h"
 #include "window/command_context.h"
+#include "app/command_button.h"
+#include "app/desktop_notification.h"
 #include "app/desktop_seam.h"
-#include "app/input_hold.h"
 #include "app/picture_list_view.h"
 #include "app/picture_list_model.h"
 #include "app/qt_text.h"
+#include "app/saved_picture_tip.h"
 #include "app/shell_url.h"
+#include "window/picture_list.h"
 #include "window/show_usage.h"
 #include "app/title_bar.h"
 #include "window/window_texts.h"
@@ -67,7 +72,7 @@ MainWindow::MainWindow(Text forumHost, std::filesystem::path pictureHome, PostCo
   createControls();
   createListMenu();
   inputHold_ = new InputHold(this, [this](const QObject* window, const QEvent& event) {
-    return isStopInput(window, event) && requestStop();
+    return tapInput(window, event);
   });
 }
 
@@ -75,8 +80,13 @@ void MainWindow::createControls() {
   list_ = new PictureListView(this);
   list_->setObjectName(QStringLiteral(u"超级列表框1"));
   list_->setGeometry(kListGeometry);
-  connect(list_, &PictureListView::rightClicked, this, &MainWindow::showListMenu);
+  connect(list_, &PictureListView::rightClicked, this,
+          [this](const QPoint& cursor) { showListMenu(cursor + kMenuOffsetFromCursor, nullptr); });
+  connect(list_, &PictureListView::menuKeyPressed, this,
+          [this](const QPoint& underRow) { showListMenu(underRow, downloadAllItem_); });
   connect(list_, &PictureListView::doubleClickedInList, this, &MainWindow::openSelectedAddress);
+  connect(list_, &PictureListView::copyPressed, this, &MainWindow::copySelectedAddress);
+  new SavedPictureTip(*list_, [this](int row) { return savedPicture(row); });
 
   auto* label = new QLabel(toQString(kPostLabelText), this);
   label->setObjectName(QStringLiteral(u"标签1"));
@@ -85,11 +95,15 @@ void MainWindow::createControls() {
   postAddress_ = new QLineEdit(toQString(samplePostAddress(forumHost_)), this);
   postAddress_->setObjectName(QStringLiteral(u"编辑框1"));
   postAddress_->setGeometry(kEditGeometry);
+  // Enter starts Analyse, as it starts the work of any address bar; the box is locked while a
+  // command runs, so it can start no second one.
+  connect(postAddress_, &QLineEdit::returnPressed, this, &MainWindow::analyse);
 
-  analyseButton_ = new QPushButton(toQString(kAnalyseButtonText), this);
+  analyseButton_ = new CommandButton(this);
   analyseButton_->setObjectName(QStringLiteral(u"按钮1"));
   analyseButton_->setGeometry(kButtonGeometry);
-  connect(analyseButton_, &QPushButton::clicked, this, &MainWindow::pressButton);
+  connect(analyseButton_, &CommandButton::analyseClicked, this, &MainWindow::analyse);
+  connect(analyseButton_, &CommandButton::stopClicked, this, &MainWindow::requestStop);
 
   status_ = new QLabel(this);
   status_->setObjectName(QStringLiteral(u"状态行"));
@@ -146,8 +160,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
-void MainWindow::showListMenu(const QPoint& cursorPosition) {
-  QAction* chosen = desktop_.popUpMenu(*listMenu_, cursorPosition + kMenuOffsetFromCursor);
+void MainWindow::showListMenu(const QPoint& screenPosition, QAction* activeItem) {
+  QAction* chosen = desktop_.popUpMenu(*listMenu_, screenPosition, activeItem);
   if (chosen == downloadAllItem_) {
     downloadAllPictures(RowChoice::All);
   } else if (chosen == previewItem_) {
@@ -157,28 +171,47 @@ void MainWindow::showListMenu(const QPoint& cursorPosition) {
   }
 }
 
-void MainWindow::pressButton() {
-  if (!requestStop()) analyse();
-}
-
 bool MainWindow::requestStop() {
-  if (!stopOffered_) return false;
+  if (!analyseButton_->stopOffered()) return false;
   stopRequested_ = true;
   return true;
 }
 
-bool MainWindow::isStopInput(const QObject* receiver, const QEvent& event) const {
-  if (!stopOffered_ || receiver != windowHandle()) return false;
-  if (event.type() == QEvent::KeyPress) return static_cast<const QKeyEvent&>(event).key() == Qt::Key_Escape;
-  if (event.type() != QEvent::MouseButtonPress && event.type() != QEvent::MouseButtonDblClick) return false;
-  // The window's own coordinates are the main window's: the button's geometry is in them.
-  const auto& mouse = static_cast<const QMouseEvent&>(event);
-  return mouse.button() == Qt::LeftButton && analyseButton_->geometry().contains(mouse.position().toPoint());
+Tapped MainWindow::tapInput(const QObject* receiver, const QEvent& event) {
+  if (receiver != windowHandle()) return Tapped::No;
+  if (event.type() == QEvent::KeyPress && static_cast<const QKeyEvent&>(event).key() == Qt::Key_Escape) {
+    return requestStop() ? Tapped::Taken : Tapped::No;
+  }
+  return isStopButtonInput(event) ? Tapped::DeliverNow : Tapped::No;
 }
 
-void MainWindow::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && requestStop()) return;
-  QWidget::keyPressEvent(event);
+bool MainWindow::isStopButtonInput(const QEvent& event) {
+  switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+      // The window's own coordinates are the main window's: the button's geometry is in them.
+      const auto& mouse = static_cast<const QMouseEvent&>(event);
+      if (mouse.button() == Qt::LeftButton && analyseButton_->stopOffered() &&
+          analyseButton_->geometry().contains(mouse.position().toPoint())) {
+        stopButtonGesture_ = true;
+      }
+      return stopButtonGesture_;
+    }
+    case QEvent::MouseMove:
+      // The button follows the pointer off and back on, and is let go where the pointer is.
+      return stopButtonGesture_;
+    case QEvent::MouseButtonRelease: {
+      const bool ofTheGesture = stopButtonGesture_;
+      if (static_cast<const QMouseEvent&>(event).button() == Qt::LeftButton) stopButtonGesture_ = false;
+      return ofTheGesture;
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+      return CommandButton::isClickKey(static_cast<const QKeyEvent&>(event)) && analyseButton_->stopOffered() &&
+             QApplication::focusWidget() == analyseButton_;
+    default:
+      return false;
+  }
 }
 
 CommandContext MainWindow::commandContext() {
@@ -210,24 +243,50 @@ void MainWindow::openSelectedAddress() {
   openRowUrl(context);
 }
 
+std::optional<std::filesystem::path> MainWindow::savedPicture(int row) const {
+  if (cellText(row, kStatusColumn) != kSavedMark) return std::nullopt;
+  return picturePath(caption(), row + 1, textLength(post_.pictureTotal), cellText(row, kAddressColumn), pictureHome_);
+}
+
+void MainWindow::copySelectedAddress() {
+  const int row = selectedRow();
+  if (row != kNoSelectedRow) putOnClipboard(cellText(row, kAddressColumn));
+}
+
 void MainWindow::lockControls(bool disabled) {
+  // A locked control loses the focus; it goes back where it was once they are free again.
+  if (disabled) focusBeforeLock_ = focusWidget();
   for (QWidget* control : {static_cast<QWidget*>(list_), static_cast<QWidget*>(postAddress_),
                            static_cast<QWidget*>(analyseButton_)}) {
     control->setDisabled(disabled);
   }
+  if (!disabled && focusBeforeLock_) focusBeforeLock_->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::offerStop(bool offered) {
-  stopOffered_ = offered;
   stopRequested_ = false;
-  analyseButton_->setText(toQString(offered ? kStopButtonText : kAnalyseButtonText));
-  // Offered, the button stays pressable while the list and the edit box are locked; withdrawn, it
-  // is locked or free with them again.
+  analyseButton_->offerStop(offered);
+  // Offered, the button stays pressable while the list and the edit box are locked, and takes the
+  // keys, so Space or Enter stops as Esc does; withdrawn, it is locked or free with them again.
   analyseButton_->setEnabled(offered || postAddress_->isEnabled());
+  if (offered) analyseButton_->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::showStatus(const Text& status) {
   status_->setText(toQString(status));
+}
+
+void MainWindow::showRowsDone(int done, int rows) {
+  launcherProgress_.show(done, rows);
+}
+
+void MainWindow::longCommandEnded(const Text& status, bool stoppedByUser) {
+  launcherProgress_.hide();
+  // A user who stopped the command knows; one who works in this window sees the status line.
+  if (stoppedByUser || isActiveWindow()) return;
+  // A page without a title leaves an empty caption, and a notification needs a summary.
+  const QString title = windowTitle().isEmpty() ? QGuiApplication::applicationDisplayName() : windowTitle();
+  notifyDesktop(title, toQString(status));
 }
 
 Text MainWindow::editText() const {

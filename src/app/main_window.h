@@ -3,12 +3,16 @@
 // list's popup menu, bound to the commands. It is also the WindowServices the commands work
 // through; GBK Text meets Qt's Unicode only here.
 
+#include <QPointer>
 #include <QWidget>
 
 #include <filesystem>
+#include <optional>
 
 #include "actions/download_all.h"
 #include "actions/file_system.h"
+#include "app/input_hold.h"
+#include "app/launcher_progress.h"
 #include "window/post_context.h"
 #include "window/window_services.h"
 
@@ -16,12 +20,11 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QPushButton;
 
 namespace postpics {
 
+class CommandButton;
 class DesktopSeam;
-class InputHold;
 class PictureListView;
 struct CommandContext;
 
@@ -40,6 +43,10 @@ class MainWindow : public QWidget, public WindowServices {
   void offerStop(bool offered) override;
   bool stopRequested() const override { return stopRequested_; }
   void showStatus(const Text& status) override;
+  // On the program's icon in the desktop's launcher.
+  void showRowsDone(int done, int rows) override;
+  // Tells the desktop, unless the user stopped the command or works in this window.
+  void longCommandEnded(const Text& status, bool stoppedByUser) override;
   Text editText() const override;
   void setCaption(const Text& caption) override;
   Text caption() const override;
@@ -66,25 +73,28 @@ class MainWindow : public QWidget, public WindowServices {
   // outer size is what is fixed, so the client area shrinks to fit each new frame.
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  // Esc stops the running command, as the stop button does.
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void createControls();
   void createListMenu();
   void fitOuterSizeToFrame();
   void placeInScreenCentre();
-  void showListMenu(const QPoint& cursorPosition);
+  // The list's menu beside the mouse, or from the keyboard with the keyboard on its first item.
+  void showListMenu(const QPoint& screenPosition, QAction* activeItem);
   CommandContext commandContext();
 
-  // The button: Analyse, or while a command runs, its stop.
-  void pressButton();
   // The user's stop, from the button or Esc, whether it comes in an event pass between rows or
   // in the middle of a transfer's wait; true when a command was there to stop.
   bool requestStop();
-  // Whether the user's input to the window is their stop: Esc, or a press on the stop button.
-  // Taken aside as it arrives, so the input hold of a transfer's wait never holds it back.
-  bool isStopInput(const QObject* receiver, const QEvent& event) const;
+  // The user's stop never waits for the command: Esc is taken as it arrives, and a click of the
+  // stop button (its mouse gesture, or its keys while it has the focus) goes to the button at once,
+  // also in a transfer's wait, where every other input is held.
+  Tapped tapInput(const QObject* receiver, const QEvent& event);
+  bool isStopButtonInput(const QEvent& event);
+
+  void copySelectedAddress();
+  // Where the picture of a row marked √ was saved, found by the names download all gave it.
+  std::optional<std::filesystem::path> savedPicture(int row) const;
 
   void analyse();
   void downloadAllPictures(RowChoice choice);
@@ -99,16 +109,20 @@ class MainWindow : public QWidget, public WindowServices {
   FileSystem fileSystem_;
   PictureListView* list_ = nullptr;
   QLineEdit* postAddress_ = nullptr;
-  QPushButton* analyseButton_ = nullptr;
+  CommandButton* analyseButton_ = nullptr;
   QMenu* listMenu_ = nullptr;
   QAction* downloadAllItem_ = nullptr;
   QAction* previewItem_ = nullptr;
   QAction* finishItem_ = nullptr;
   QLabel* status_ = nullptr;
   InputHold* inputHold_ = nullptr;
+  LauncherProgress launcherProgress_;
   bool closed_ = false;
-  bool stopOffered_ = false;
   bool stopRequested_ = false;
+  // A press of the left mouse button on the stop button, until its release.
+  bool stopButtonGesture_ = false;
+  // Where the focus was when the controls were locked, so it goes back there afterwards.
+  QPointer<QWidget> focusBeforeLock_;
   QMargins fittedFrame_;  // the frame the client size was last fitted to; none at first
 };
 

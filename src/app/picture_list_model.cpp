@@ -35,6 +35,9 @@ QVariant PictureListModel::data(const QModelIndex& index, int role) const {
       return toQString(cellText(index.row(), index.column()));
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(kCellAlignment);
+    case Qt::ToolTipRole:
+      // The whole address, which the column may cut short; a saved picture's tip is the picture.
+      return toQString(cellText(index.row(), kAddressColumn));
     case kFetchProgressRole:
       if (index.row() == fetchRow_ && index.column() == kStatusColumn) return fetchShown_;
       return {};

@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -156,10 +157,41 @@ void PictureListView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void PictureListView::contextMenuEvent(QContextMenuEvent* event) {
-  // The menu belongs to the mouse's right button; the keyboard's menu key does not bring it up.
-  if (event->reason() != QContextMenuEvent::Mouse) return;
   event->accept();
-  emit rightClicked(event->globalPos());
+  // The menu key comes as a key as well, on every platform, and opens the menu as that; some
+  // platforms (X11) send this event before it too, which would open a second menu.
+  if (event->reason() == QContextMenuEvent::Mouse) emit rightClicked(event->globalPos());
+}
+
+void PictureListView::keyPressEvent(QKeyEvent* event) {
+  const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+  const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+  if (event->matches(QKeySequence::Copy)) {
+    // The row's address, not the cell that happens to be current.
+    event->accept();
+    emit copyPressed();
+  } else if ((menuKey || shiftF10) && !event->isAutoRepeat()) {
+    event->accept();
+    openMenuFromKeyboard();
+  } else {
+    QTableView::keyPressEvent(event);
+  }
+}
+
+void PictureListView::openMenuFromKeyboard() {
+  int row = selectedRow();
+  if (row < 0 && pictures_->rowCount() > 0) {
+    row = 0;
+    selectRow(row);
+  }
+  // Under the row, as the mouse's menu comes beside the cursor; at the top of an empty list.
+  QPoint at = viewport()->rect().topLeft();
+  if (row >= 0) {
+    const QModelIndex cell = pictures_->index(row, 0);
+    scrollTo(cell);
+    at = visualRect(cell).bottomLeft();
+  }
+  emit menuKeyPressed(viewport()->mapToGlobal(at));
 }
 
 void PictureListView::focusInEvent(QFocusEvent* event) {

@@ -1,8 +1,9 @@
 #pragma once
 // The picture list 超级列表框1 as the user works with it: a report of rows with a column header,
 // grid lines, one whole row selected at a time and nothing editable or sortable. A right click
-// anywhere in it (on a row or below the rows) and a double click are passed on as signals; a
-// disabled list takes neither, which is what keeps a second command from starting. The row whose
+// anywhere in it (on a row or below the rows), the menu key or Shift+F10, a double click and
+// Ctrl+C are passed on as signals; a disabled list takes none of them, which is what keeps a
+// second command from starting. The row whose
 // picture is being fetched is kept in view, its status cell showing how far the fetch has come
 // and when it waits to be tried again.
 
@@ -42,18 +43,24 @@ class PictureListView : public QTableView {
 
  signals:
   void rightClicked(const QPoint& screenPosition);
+  // The menu asked for from the keyboard, at the selected row: the first row, selected now, when
+  // none was.
+  void menuKeyPressed(const QPoint& screenPosition);
   void doubleClickedInList();
+  void copyPressed();
 
  protected:
   void updateGeometries() override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void setUpColumns();
+  void openMenuFromKeyboard();
   // Whether the rows appended since the last layout all lie below the visible rows.
   bool newRowsOutOfSight(int rows) const;
   // Brings the scroll bar up to date now if it has not been for a frame, else once that frame

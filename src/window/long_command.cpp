@@ -11,9 +11,11 @@ void startLongCommand(WindowServices& window, const Text& status) {
 void endLongCommand(WindowServices& window, const Text& status) {
   // The controls are gone with the window: nothing is left to unlock or tell.
   if (window.windowClosed()) return;
+  const bool stoppedByUser = window.stopRequested();
   window.offerStop(false);
   window.lockControls(false);
   window.showStatus(status);
+  window.longCommandEnded(status, stoppedByUser);
 }
 
 bool commandInterrupted(const WindowServices& window) {

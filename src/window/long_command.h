@@ -9,7 +9,8 @@ namespace postpics {
 
 // Locks the controls, offers the stop and shows the first status.
 void startLongCommand(WindowServices& window, const Text& status);
-// Unless the window is closed: withdraws the stop, unlocks the controls and shows status.
+// Unless the window is closed: withdraws the stop, unlocks the controls, shows status and tells
+// the window the command has ended.
 void endLongCommand(WindowServices& window, const Text& status);
 // Whether the command must not go on: the user closed the window or pressed stop.
 bool commandInterrupted(const WindowServices& window);

@@ -22,6 +22,8 @@ class MemoryWindow : public WindowServices {
   void offerStop(bool offered) override;
   bool stopRequested() const override { return stopRequested_; }
   void showStatus(const Text& status) override { statuses_.push_back(status); }
+  void showRowsDone(int done, int rows) override { rowsDone_.push_back({done, rows}); }
+  void longCommandEnded(const Text& status, bool stoppedByUser) override { ends_.push_back({status, stoppedByUser}); }
   Text editText() const override { return editText_; }
   void setCaption(const Text& caption) override { caption_ = caption; }
   Text caption() const override { return caption_; }
@@ -60,6 +62,20 @@ class MemoryWindow : public WindowServices {
   const std::vector<Text>& statuses() const { return statuses_; }
   Text status() const { return statuses_.empty() ? Text() : statuses_.back(); }
   const std::vector<Text>& openedAddresses() const { return openedAddresses_; }
+  struct RowsDone {
+    int done;
+    int rows;
+    bool operator==(const RowsDone&) const = default;
+  };
+  // Every count of rows done shown, in order.
+  const std::vector<RowsDone>& rowsDone() const { return rowsDone_; }
+  struct CommandEnd {
+    Text status;
+    bool stoppedByUser;
+    bool operator==(const CommandEnd&) const = default;
+  };
+  // How every long command ended, in order.
+  const std::vector<CommandEnd>& commandEnds() const { return ends_; }
   int pendingEventPasses() const { return pendingEventPasses_; }
   struct ShownFetch {
     int row;
@@ -83,6 +99,8 @@ class MemoryWindow : public WindowServices {
   bool stopOffered_ = false;
   bool stopRequested_ = false;
   std::vector<Text> statuses_;
+  std::vector<RowsDone> rowsDone_;
+  std::vector<CommandEnd> ends_;
   std::function<void()> onPendingEvents_;
   std::function<void()> onEventsHoldingInput_;
 };

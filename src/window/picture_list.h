@@ -9,8 +9,8 @@ inline constexpr int kColumnCount = 3;    // "id", "图片地址", "状态"
 inline constexpr int kAddressColumn = 1;  // "图片地址"
 inline constexpr int kStatusColumn = 2;   // "状态", the download mark
 
-// The forum's 83-byte addresses end in the 40-byte picture id and ".jpg": a saved picture's name
-// ends in the address's last 44 bytes.
-inline constexpr int kPictureFileNameLength = 44;
+// The download marks.
+inline constexpr const char* kSavedMark = "\xA1\xCC";   // "√"
+inline constexpr const char* kFailedMark = "\xA1\xC1";  // "×"
 
 }  // namespace postpics

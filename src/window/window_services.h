@@ -39,6 +39,13 @@ class WindowServices {
   // The line under the controls that says how far the running command is, or how the last one
   // ended.
   virtual void showStatus(const Text& status) = 0;
+  // How many of the rows a download runs over are done, saved or failed (a row already saved that
+  // it passes over counts as done), out of them all; the desktop may show it on the program's icon.
+  virtual void showRowsDone(int done, int rows) = 0;
+  // The long command has ended, its status line reading status; stoppedByUser when the user
+  // stopped it. Whatever progress the desktop showed ends, and a user who is at another window
+  // by then may be told.
+  virtual void longCommandEnded(const Text& status, bool stoppedByUser) = 0;
 
   virtual Text editText() const = 0;
   virtual void setCaption(const Text& caption) = 0;

@@ -15,6 +15,7 @@
 #include "open_files.h"
 #include "scratch_files.h"
 #include "support/forum_server.h"
+#include "support/status_marks.h"
 #include "web/transfer_settings.h"
 
 namespace postpics {
@@ -22,10 +23,10 @@ namespace {
 
 using namespace fixtures;
 using testsupport::ForumServer;
+using testsupport::kFailed;
+using testsupport::kSaved;
 using testsupport::Reply;
 
-const Text kSaved = "\xA1\xCC";   // "√"
-const Text kFailed = "\xA1\xC1";  // "×"
 const Text kFolderMessage = "\xCE\xDE\xB7\xA8\xB4\xB4\xBD\xA8\xCE\xC4\xBC\xFE\xC4\xBF\xC2\xBC!";  // "无法创建文件目录!"
 const Text kGbkTitle = "\xCC\xF9\xB0\xC9 pictures";                  // "贴吧 pictures"
 const std::string kTitleOnDisk = "\xE8\xB4\xB4\xE5\x90\xA7 pictures";  // the same in UTF-8
@@ -275,8 +276,11 @@ TEST_F(DownloadAllTest, FileNamesStayInTheFolderAndRefusedOnesAreMarkedFailed) {
   run();
 
   EXPECT_EQ(marks(), (std::vector<Text>{kSaved, kFailed, kSaved}));
-  ASSERT_EQ(forum.requests().size(), 2u) << "a picture with nowhere to go is not fetched";
-  EXPECT_EQ(forum.requests()[1].path, picturePath(3));
+  // The two pictures go at once, in either order.
+  std::set<std::string> paths;
+  for (const auto& request : forum.requests()) paths.insert(request.path);
+  EXPECT_EQ(forum.requests().size(), 2u) << "a picture with nowhere to go is not fetched";
+  EXPECT_EQ(paths, (std::set<std::string>{"/forum/item" + tail, picturePath(3)}));
   const std::string savedFolder = "program/" + kTitleOnDisk;
   EXPECT_EQ(entriesBelow(root.path()), (std::set<std::string>{"program", savedFolder, savedFolder + "/01_.jpg",
                                                                savedFolder + "/" + savedName("03", 3)}));

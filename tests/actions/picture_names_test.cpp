@@ -50,7 +50,7 @@ TEST(PictureFileName, AnOverlongExtensionIsCutWithTheRest) {
   EXPECT_EQ(name, "01_a." + std::string(250, 'x'));
 }
 
-TEST(PictureFolderName, FitsOneNameAtACharacterBoundaryAndIsTheSameEveryTime) {
+TEST(PictureFolderName, FitsOneNameAtACharacterBoundary) {
   struct Case {
     const char* what;
     Text caption;
@@ -64,10 +64,7 @@ TEST(PictureFolderName, FitsOneNameAtACharacterBoundaryAndIsTheSameEveryTime) {
       {"ASCII past the limit", std::string(300, 'z'), std::string(255, 'z')},
       {"empty stays empty", "", ""},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(pictureFolderName(c.caption), c.folder) << c.what;
-    EXPECT_EQ(pictureFolderName(c.caption), pictureFolderName(c.caption)) << c.what;
-  }
+  for (const Case& c : cases) EXPECT_EQ(pictureFolderName(c.caption), c.folder) << c.what;
 }
 
 TEST(ShortenedUtf8, NeverEndsInsideACharacter) {

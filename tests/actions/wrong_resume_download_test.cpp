@@ -12,6 +12,7 @@
 #include "actions/file_system.h"
 #include "scratch_files.h"
 #include "support/forum_server.h"
+#include "support/status_marks.h"
 #include "web/transfer_settings.h"
 #include "window/memory_window.h"
 
@@ -19,14 +20,14 @@ namespace postpics {
 namespace {
 
 using testsupport::CutPoint;
+using testsupport::kFailed;
+using testsupport::kSaved;
 using testsupport::Fault;
 using testsupport::ForumServer;
 using testsupport::RecordedRequest;
 using testsupport::Reply;
 using testsupport::Versioning;
 
-const Text kSaved = "\xA1\xCC";   // "√"
-const Text kFailed = "\xA1\xC1";  // "×"
 
 struct Host {
   const char* name;

@@ -223,17 +223,27 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"EscapedForumName", R"("forum_name":"\u6444\u5f71")", "1", "", kGbkForumName, kEncodedForumName},
         PageCase{"ForumNameAsUtf8", "\"forum_name\":\"" + kForumName + "\"", "1", "", kGbkForumName,
                  kEncodedForumName},
+        // A post by its page data alone, whose other markers are all in the wrong case.
         PageCase{"MarkersMatchCaseSensitively",
-                 "<TITLE>t</TITLE><a href=\"HTTP://HOST/p/5\"></a>\"FORUM_NAME\":\"abc\"", "1", "", "", ""}),
+                 "<TITLE>t</TITLE><a href=\"HTTP://HOST/p/5\"></a>\"FORUM_NAME\":\"abc\""
+                 "<script>var PageData = {};</script>",
+                 "1", "", "", ""}),
     [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
 
 // Where the thread id comes from when the page does not link to its thread over http: its link
-// over https, else the typed address. A page that names no thread by any of them lists nothing.
+// over https, else the typed address. The address lends its thread only to a post page, one that
+// names its forum or carries the page data: a page with neither and no link of its own is no
+// post, even at a post's address. A page that names no thread by any of these lists nothing.
+enum class Outcome {
+  Listed,          // the published thread's pictures
+  AlbumFindsNone,  // a post without its forum's name: the album, asked, knows no such thread
+  NotAPost,        // no album request, and the box that says so
+};
 struct ThreadSourceCase {
   const char* name;
   std::string page;     // UTF-8; "HOST" stands for the forum host, "TID" for the published thread
   std::string address;  // typed into the edit box, the same placeholders; the page is served there
-  bool listed;          // the published thread's pictures, or no album request and an error
+  Outcome outcome;
 };
 void PrintTo(const ThreadSourceCase& c, std::ostream* out) { *out << c.name; }
 
@@ -259,17 +269,27 @@ TEST_P(ThreadSourceTest, ListsTheThreadItNamesOrSaysItIsNoPost) {
 
   press(address);
 
-  if (GetParam().listed) {
-    EXPECT_EQ(post.threadId, threadId);
-    EXPECT_EQ(rowAddresses(window), published.pictureAddresses);
-    EXPECT_EQ(site.albumRequests().size(), 3u);
-    EXPECT_TRUE(window.messages().empty());
-  } else {
-    EXPECT_EQ(post.threadId, "");
-    EXPECT_TRUE(window.rows().empty());
-    EXPECT_TRUE(site.albumRequests().empty());
-    EXPECT_EQ(errorMessages(window), Texts{kNotAPost});
-    EXPECT_EQ(post.pictureTotal, "7");
+  switch (GetParam().outcome) {
+    case Outcome::Listed:
+      EXPECT_EQ(post.threadId, threadId);
+      EXPECT_EQ(rowAddresses(window), published.pictureAddresses);
+      EXPECT_EQ(site.albumRequests().size(), 3u);
+      EXPECT_TRUE(window.messages().empty());
+      break;
+    case Outcome::AlbumFindsNone:
+      EXPECT_EQ(post.threadId, threadId);
+      EXPECT_EQ(post.forumName, "");
+      EXPECT_TRUE(window.rows().empty());
+      EXPECT_EQ(site.albumRequests().size(), 1u);
+      EXPECT_EQ(errorMessages(window), Texts{kNoPictures});
+      break;
+    case Outcome::NotAPost:
+      EXPECT_EQ(post.threadId, "");
+      EXPECT_TRUE(window.rows().empty());
+      EXPECT_TRUE(site.albumRequests().empty());
+      EXPECT_EQ(errorMessages(window), Texts{kNotAPost});
+      EXPECT_EQ(post.pictureTotal, "7");
+      break;
   }
   expectLockedThenUnlocked();
 }
@@ -277,38 +297,28 @@ TEST_P(ThreadSourceTest, ListsTheThreadItNamesOrSaysItIsNoPost) {
 const std::string kForumNameMember = "\"forum_name\":\"\\u6444\\u5f71\"";
 const std::string kVerificationPage =
     "<html><head><title>安全验证</title></head><body><p>请完成下方验证后继续操作</p></body></html>";
+const std::string kPageData = "<script>var PageData = {\"user\":{}};</script>";
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, ThreadSourceTest,
     ::testing::Values(
         ThreadSourceCase{"HttpLinkOnly", "<a href=\"http://HOST/p/TID\">" + kForumNameMember, "http://HOST/f?kz=TID",
-                         true},
+                         Outcome::Listed},
         ThreadSourceCase{"HttpsLinkOnly", "<a href=\"https://HOST/p/TID\">" + kForumNameMember,
-                         "http://HOST/f?kz=TID", true},
+                         "http://HOST/f?kz=TID", Outcome::Listed},
         ThreadSourceCase{"HttpLinkBeforeHttpsLink",
                          "<a href=\"https://HOST/p/999\"><a href=\"http://HOST/p/TID\">" + kForumNameMember,
-                         "http://HOST/f?kz=TID", true},
-        ThreadSourceCase{"NoLinkThreadInTypedAddress", kForumNameMember, "http://HOST/p/TID?pid=5#5", true},
-        ThreadSourceCase{"NoLinkNoThreadInTypedAddress", kForumNameMember, "http://HOST/f?kz=TID", false},
-        ThreadSourceCase{"NoLinkNoDigitsAfterP", kForumNameMember, "http://HOST/p/latest", false},
-        ThreadSourceCase{"VerificationPage", kVerificationPage, "http://HOST/safecheck?from=TID", false}),
+                         "http://HOST/f?kz=TID", Outcome::Listed},
+        ThreadSourceCase{"NoLinkThreadInTypedAddress", kForumNameMember, "http://HOST/p/TID?pid=5#5", Outcome::Listed},
+        ThreadSourceCase{"PageDataOnlyThreadInTypedAddress", kPageData, "http://HOST/p/TID?pid=5#5",
+                         Outcome::AlbumFindsNone},
+        ThreadSourceCase{"NoLinkNoThreadInTypedAddress", kForumNameMember, "http://HOST/f?kz=TID", Outcome::NotAPost},
+        ThreadSourceCase{"NoLinkNoDigitsAfterP", kForumNameMember, "http://HOST/p/latest", Outcome::NotAPost},
+        ThreadSourceCase{"VerificationPage", kVerificationPage, "http://HOST/safecheck?from=TID", Outcome::NotAPost},
+        // The page, not the address, says what it is.
+        ThreadSourceCase{"VerificationPageAtThePostAddress", kVerificationPage, "http://HOST/p/TID?pid=5#5",
+                         Outcome::NotAPost}),
     [](const ::testing::TestParamInfo<ThreadSourceCase>& info) { return std::string(info.param.name); });
-
-TEST_F(AnalysePostTest, VerificationPageAtThePostAddressListsNothingAndSaysSo) {
-  PostScenario verification = scenario();
-  verification.pageText = kVerificationPage;
-  const PublishedPost published = site.publish(verification);
-  window.appendRow("an earlier post's row");
-
-  press(published.pageUrl + "?pid=1");
-
-  EXPECT_EQ(post.threadId, published.scenario.threadId) << "the typed address names the thread";
-  EXPECT_EQ(post.forumName, "");
-  EXPECT_TRUE(window.rows().empty());
-  EXPECT_EQ(site.albumRequests().size(), 1u) << "the album knows no thread without its forum's name";
-  EXPECT_EQ(errorMessages(window), Texts{kNoPictures});
-  expectLockedThenUnlocked();
-}
 
 class NoPageTest : public AnalysePostTest, public ::testing::WithParamInterface<const char*> {};
 

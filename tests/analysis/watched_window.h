@@ -20,6 +20,10 @@ class WatchedWindow : public MemoryWindow {
   void deleteAllRows() override { watch(); MemoryWindow::deleteAllRows(); }
   void putOnClipboard(const Text& text) override { watch(); MemoryWindow::putOnClipboard(text); }
   void runPendingEvents() override { watch(); MemoryWindow::runPendingEvents(); }
+  void showRowsDone(int done, int rows) override { watch(); MemoryWindow::showRowsDone(done, rows); }
+  void longCommandEnded(const Text& status, bool stoppedByUser) override {
+    watch(); MemoryWindow::longCommandEnded(status, stoppedByUser);
+  }
 
  private:
   void watch() {

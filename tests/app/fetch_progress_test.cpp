@@ -15,13 +15,15 @@
 
 #include "actions/scratch_files.h"
 #include "app/picture_list_model.h"
+#include "support/status_marks.h"
 #include "window_under_test.h"
 
 namespace postpics::testing {
 namespace {
 
+using testsupport::kSaved;
+
 constexpr int kStatus = 2;
-constexpr const char* kSavedMark = "\xA1\xCC";  // "√"
 constexpr int kRows = 60;  // far more than the list shows at once
 // Far longer than anything the list does on its own takes, even on a busy machine.
 constexpr int kSettleMilliseconds = 10000;
@@ -141,7 +143,7 @@ TEST_F(FetchProgressTest, WaitForAnotherTryIsDrawnStandingStillWhileTheTextStays
     settle();
     EXPECT_EQ(waitingOf(0), QVariant(false)) << c.name << ": the next try is under way";
   }
-  ui.window.setCellText(0, kStatus, kSavedMark);
+  ui.window.setCellText(0, kStatus, kSaved);
   EXPECT_FALSE(waitingOf(0).isValid()) << "the mark ends the wait with the fetch";
 }
 
@@ -151,7 +153,7 @@ TEST_F(FetchProgressTest, ProgressEndsWithTheMarkTheRowsDeletionOrTheNextRow) {
     std::function<void(MainWindow&)> end;
   };
   const Case cases[] = {
-      {"its mark is written", [](MainWindow& window) { window.setCellText(3, kStatus, kSavedMark); }},
+      {"its mark is written", [](MainWindow& window) { window.setCellText(3, kStatus, kSaved); }},
       {"the next row's fetch starts", [](MainWindow& window) { window.showFetchProgress(4, {0, -1}); }},
       {"the rows are deleted", [](MainWindow& window) { window.deleteAllRows(); }},
   };
@@ -172,7 +174,7 @@ TEST_F(FetchProgressTest, ProgressEndsWithTheMarkTheRowsDeletionOrTheNextRow) {
 
 TEST_F(FetchProgressTest, MarkOfAnotherRowLeavesTheFetchShowing) {
   ui.window.showFetchProgress(3, {10, 20});
-  ui.window.setCellText(2, kStatus, kSavedMark);
+  ui.window.setCellText(2, kStatus, kSaved);
   ui.window.setCellText(3, 1, "an address");
   EXPECT_EQ(progressOf(3), QVariant(50));
 }
@@ -219,7 +221,7 @@ TEST_F(FetchProgressTest, SlidingBarOfAnUnknownSizeRepaintsOnlyItsCellAndStopsWi
   EXPECT_TRUE(painted.allWithin(statusCell(5)));
   EXPECT_NE(pictureOf(5), before);
 
-  ui.window.setCellText(5, kStatus, kSavedMark);
+  ui.window.setCellText(5, kStatus, kSaved);
   settle();
   const int paintsAfterMark = painted.paints;
   QTest::qWait(350);

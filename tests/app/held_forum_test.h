@@ -22,10 +22,9 @@
 
 namespace postpics::testing {
 
-// The marks download all writes, and a row it has not reached.
-inline const Text kSaved = "\xA1\xCC";   // "√"
-inline const Text kFailed = "\xA1\xC1";  // "×"
-inline const Text kUnmarked = "";
+using testsupport::kFailed;
+using testsupport::kSaved;
+using testsupport::kUnmarked;
 
 class HeldForumTest : public ::testing::Test {
  protected:

@@ -2,9 +2,6 @@
 // a locked list takes none of them.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QContextMenuEvent>
-
 #include <string>
 
 #include "actions/scratch_files.h"
@@ -93,16 +90,6 @@ TEST_F(ListClicksTest, PreviewOpensThePhotoPageOfTheSelectedRow) {
   EXPECT_EQ(ui.desktop.openedUrls[0].toEncoded(),
             "http://127.0.0.1:1/photo/p?kw=%D6%D0%CE%C4&flux=1&tid=2871040802&pic_id=" + QByteArray(40, 'b') +
                 "&pn=1&fp=2&see_lz=0");
-}
-
-TEST_F(ListClicksTest, MenuKeyDoesNotBringUpTheMenu) {
-  QContextMenuEvent fromKeyboard(QContextMenuEvent::Keyboard, ui.rowPoint(0), ui.onScreen(ui.rowPoint(0)));
-  QApplication::sendEvent(ui.list().viewport(), &fromKeyboard);
-  EXPECT_TRUE(ui.desktop.popups.empty());
-
-  QContextMenuEvent fromMouse(QContextMenuEvent::Mouse, ui.rowPoint(0), ui.onScreen(ui.rowPoint(0)));
-  QApplication::sendEvent(ui.list().viewport(), &fromMouse);
-  EXPECT_EQ(ui.desktop.popups.size(), 1u) << "the same event from the mouse does";
 }
 
 TEST_F(ListClicksTest, DoubleClickOpensTheRowsAddress) {

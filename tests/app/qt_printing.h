@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <ostream>
 
@@ -23,6 +24,15 @@ inline void PrintTo(const QSize& size, std::ostream* out) {
 
 inline void PrintTo(const QPoint& point, std::ostream* out) {
   *out << '(' << point.x() << ", " << point.y() << ')';
+}
+
+inline void PrintTo(const QVariantMap& map, std::ostream* out) {
+  *out << '{';
+  for (auto entry = map.begin(); entry != map.end(); ++entry) {
+    *out << (entry == map.begin() ? "" : ", ") << entry.key().toStdString() << ": "
+         << entry.value().toString().toStdString();
+  }
+  *out << '}';
 }
 
 inline void PrintTo(const QRect& rect, std::ostream* out) {

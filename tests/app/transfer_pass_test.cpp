@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QtTest/QTest>
 
 #include <functional>
 #include <string>
@@ -26,8 +25,7 @@ class TransferPassTest : public ::testing::Test {
  protected:
   TransferPassTest() {
     for (int row = 0; row < 3; ++row) ui.window.appendRow(std::to_string(row + 1));
-    ui.window.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&ui.window));
+    EXPECT_TRUE(makeActive(ui.window));
     ui.postAddress().setFocus();
     ui.postAddress().setText(u"typed:"_s);
   }

@@ -17,15 +17,16 @@
 #include "actions/scratch_files.h"
 #include "app/picture_list_model.h"
 #include "qt_printing.h"
+#include "support/status_marks.h"
 #include "window_under_test.h"
 
 namespace postpics::testing {
 namespace {
 
 using namespace Qt::StringLiterals;
+using testsupport::kSaved;
 
 constexpr const char* kChineseTitle = "\xB2\xE2\xCA\xD4\xCC\xFB\xD7\xD3";  // "测试帖子"
-constexpr const char* kSavedMark = "\xA1\xCC";                               // "√"
 
 class WindowServicesTest : public ::testing::Test {
  protected:
@@ -38,7 +39,7 @@ TEST_F(WindowServicesTest, RowsAreAppendedAndReadBackByteForByte) {
   EXPECT_EQ(window.appendRow("1"), 0);
   EXPECT_EQ(window.appendRow("2"), 1);
   window.setCellText(0, 1, "https://pic.example.com/item/abc.jpg");
-  window.setCellText(1, 2, kSavedMark);
+  window.setCellText(1, 2, kSaved);
   window.setCellText(1, 1, kChineseTitle);
 
   EXPECT_EQ(window.rowCount(), 2);
@@ -46,7 +47,7 @@ TEST_F(WindowServicesTest, RowsAreAppendedAndReadBackByteForByte) {
   EXPECT_EQ(window.cellText(0, 1), "https://pic.example.com/item/abc.jpg");
   EXPECT_EQ(window.cellText(0, 2), "");
   EXPECT_EQ(window.cellText(1, 1), kChineseTitle);
-  EXPECT_EQ(window.cellText(1, 2), kSavedMark);
+  EXPECT_EQ(window.cellText(1, 2), kSaved);
   // What the user sees is the same text in Unicode.
   const QAbstractItemModel& shown = *ui.list().model();
   EXPECT_EQ(shown.data(shown.index(1, 2)).toString(), u"√"_s);

@@ -11,17 +11,38 @@ namespace postpics::testing::windowSystem {
 
 using Queued = QWindowSystemInterface::AsynchronousDelivery;
 
-// A press and a release at a point of the window.
-inline void click(QWindow& window, Qt::MouseButton button, const QPoint& inWindow) {
-  const QPoint global = window.mapToGlobal(inWindow);
-  QWindowSystemInterface::handleMouseEvent<Queued>(&window, inWindow, global, button, button, QEvent::MouseButtonPress);
-  QWindowSystemInterface::handleMouseEvent<Queued>(&window, inWindow, global, Qt::NoButton, button,
-                                                   QEvent::MouseButtonRelease);
+// The left button pressed at a point of the window, the pointer moved with it held, and let go.
+inline void press(QWindow& window, const QPoint& inWindow, Qt::MouseButton button = Qt::LeftButton) {
+  QWindowSystemInterface::handleMouseEvent<Queued>(&window, inWindow, window.mapToGlobal(inWindow), button, button,
+                                                   QEvent::MouseButtonPress);
+}
+inline void dragTo(QWindow& window, const QPoint& inWindow) {
+  QWindowSystemInterface::handleMouseEvent<Queued>(&window, inWindow, window.mapToGlobal(inWindow), Qt::LeftButton,
+                                                   Qt::NoButton, QEvent::MouseMove);
+}
+inline void release(QWindow& window, const QPoint& inWindow, Qt::MouseButton button = Qt::LeftButton) {
+  QWindowSystemInterface::handleMouseEvent<Queued>(&window, inWindow, window.mapToGlobal(inWindow), Qt::NoButton,
+                                                   button, QEvent::MouseButtonRelease);
 }
 
-inline void key(QWindow& window, Qt::Key code, const QString& text) {
-  QWindowSystemInterface::handleKeyEvent<Queued>(&window, QEvent::KeyPress, code, Qt::NoModifier, text);
-  QWindowSystemInterface::handleKeyEvent<Queued>(&window, QEvent::KeyRelease, code, Qt::NoModifier, text);
+// A press and a release at a point of the window.
+inline void click(QWindow& window, Qt::MouseButton button, const QPoint& inWindow) {
+  press(window, inWindow, button);
+  release(window, inWindow, button);
+}
+
+// A key going down, again as the keyboard repeats it while it is held, and up.
+inline void keyDown(QWindow& window, Qt::Key code, const QString& text,
+                    Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool repeated = false) {
+  QWindowSystemInterface::handleKeyEvent<Queued>(&window, QEvent::KeyPress, code, modifiers, text, repeated);
+}
+inline void keyUp(QWindow& window, Qt::Key code, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QWindowSystemInterface::handleKeyEvent<Queued>(&window, QEvent::KeyRelease, code, modifiers, text);
+}
+
+inline void key(QWindow& window, Qt::Key code, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  keyDown(window, code, text, modifiers);
+  keyUp(window, code, text, modifiers);
 }
 
 // What the desktop sends when the user clicks the caption bar's close button.

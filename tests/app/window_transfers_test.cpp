@@ -22,6 +22,7 @@
 #include "app/picture_list_model.h"
 #include "local_post.h"
 #include "qt_printing.h"
+#include "support/status_marks.h"
 #include "ticker.h"
 #include "web/transfer_settings.h"
 #include "window_system_input.h"
@@ -31,13 +32,13 @@ namespace postpics::testing {
 namespace {
 
 using namespace Qt::StringLiterals;
+using testsupport::kFailed;
+using testsupport::kSaved;
 using testsupport::RecordedRequest;
 using testsupport::Reply;
 
 constexpr int kPictures = 40;  // more rows than the list shows at once
 constexpr int kStatus = 2;
-constexpr const char* kSavedMark = "\xA1\xCC";   // "√"
-constexpr const char* kFailedMark = "\xA1\xC1";  // "×"
 constexpr const char* kPictureType = "image/jpeg";
 // The foot of a status cell that a fetch's bar and the grid line take.
 constexpr int kBarRoom = 7;
@@ -433,10 +434,10 @@ TEST_P(FetchOfASlowPictureTest, StatusCellDrawsTheFetchUntilTheMarkReplacesIt) {
   EXPECT_EQ(look->text, "") << "the cell's text waits for the mark";
   EXPECT_TRUE(look->drawn);
   // The forum gave up on the picture's stall (the window of two seconds): the mark replaces the bar.
-  EXPECT_EQ(ui.window.cellText(1, kStatus), kFailedMark);
+  EXPECT_EQ(ui.window.cellText(1, kStatus), kFailed);
   EXPECT_FALSE(progressOf(1).isValid());
-  EXPECT_EQ(ui.window.cellText(0, kStatus), kSavedMark);
-  EXPECT_EQ(ui.window.cellText(2, kStatus), kSavedMark);
+  EXPECT_EQ(ui.window.cellText(0, kStatus), kSaved);
+  EXPECT_EQ(ui.window.cellText(2, kStatus), kSaved);
 }
 
 // Headers without a length, then silence.
@@ -483,11 +484,11 @@ TEST_F(WindowTransfersTest, SecondDownloadAllShowsTheFetchInFlightWithoutTheEarl
 
   ASSERT_TRUE(look.has_value()) << "the answer was never held";
   EXPECT_EQ(look->progress, QVariant(PictureListModel::kFetchUnderWay));
-  EXPECT_EQ(look->text, kSavedMark) << "the row still holds the first run's mark";
+  EXPECT_EQ(look->text, kSaved) << "the row still holds the first run's mark";
   EXPECT_FALSE(blank(look->notFetchedYet)) << "a mark is drawn where the test looks";
   EXPECT_TRUE(blank(look->inFlight)) << "the first run's mark is drawn under the fetch in flight";
   EXPECT_EQ(rowsMarked(), kPictures);
-  EXPECT_EQ(ui.window.cellText(1, kStatus), kSavedMark);
+  EXPECT_EQ(ui.window.cellText(1, kStatus), kSaved);
 }
 
 }  // namespace

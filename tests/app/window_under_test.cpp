@@ -48,4 +48,10 @@ QPoint WindowUnderTest::onScreen(const QPoint& inList) const {
   return list().viewport()->mapToGlobal(inList);
 }
 
+bool makeActive(QWidget& window) {
+  window.show();
+  window.activateWindow();
+  return QTest::qWaitForWindowActive(&window);
+}
+
 }  // namespace postpics::testing

@@ -40,4 +40,8 @@ class WindowUnderTest {
   MainWindow window;
 };
 
+// Shows window and makes it the active one, as the desktop does when the user turns to it; false
+// when it never became active.
+bool makeActive(QWidget& window);
+
 }  // namespace postpics::testing

@@ -20,17 +20,18 @@
 #include "support/forum_pictures.h"
 #include "support/forum_site.h"
 #include "support/picture_shapes.h"
+#include "support/status_marks.h"
 #include "web/transfer_settings.h"
 
 namespace postpics::faults {
 namespace {
 
 using testsupport::AddressShape;
+using testsupport::kFailed;
+using testsupport::kSaved;
 using testsupport::ShapedPicture;
 using Strings = std::vector<std::string>;
 
-const Text kSaved = "\xA1\xCC";   // "√"
-const Text kFailed = "\xA1\xC1";  // "×"
 const Text kGbkForumName = "\xC9\xE3\xD3\xB0";  // "摄影"
 const std::string kTitleOnDisk = "shapes";
 

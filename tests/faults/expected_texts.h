@@ -2,7 +2,10 @@
 // What the whole-flow tests expect the window to show: the marks and the message boxes, byte for
 // byte.
 
+#include <string>
+
 #include "analysis/listing_messages.h"
+#include "support/status_marks.h"
 
 namespace postpics::faults {
 
@@ -10,9 +13,16 @@ using testing::errorMessages;
 using testing::incompleteList;
 using testing::kPostNotFetched;
 
-inline const Text kSaved = "\xA1\xCC";   // "√"
-inline const Text kFailed = "\xA1\xC1";  // "×"
-inline const Text kUnmarked = "";
+using testsupport::kFailed;
+using testsupport::kSaved;
+using testsupport::kUnmarked;
+
+// "无法连接论坛，已保存" + saved + "张图片，还有" + left + "张未下载!": a forum gone mid-download.
+inline Text forumGone(int saved, int left) {
+  return "\xCE\xDE\xB7\xA8\xC1\xAC\xBD\xD3\xC2\xDB\xCC\xB3\xA3\xAC\xD2\xD1\xB1\xA3\xB4\xE6" +
+         std::to_string(saved) + "\xD5\xC5\xCD\xBC\xC6\xAC\xA3\xAC\xBB\xB9\xD3\xD0" + std::to_string(left) +
+         "\xD5\xC5\xCE\xB4\xCF\xC2\xD4\xD8!";
+}
 // "无法创建文件目录!"
 inline const Text kFolderMessage = "\xCE\xDE\xB7\xA8\xB4\xB4\xBD\xA8\xCE\xC4\xBC\xFE\xC4\xBF\xC2\xBC!";
 

@@ -142,7 +142,8 @@ std::string FaultStage::savedPath(int number, const std::string& address) const 
 
 std::string FaultStage::savedName(int number, const std::string& address) const {
   const auto named = savedNames.find(address);
-  const std::string name = named != savedNames.end() ? named->second : rightText(address, kPictureFileNameLength);
+  const int tailLength = static_cast<int>(testsupport::kSavedNameTailLength);
+  const std::string name = named != savedNames.end() ? named->second : rightText(address, tailLength);
   return zeroPad(number, textLength(postContext.pictureTotal)) + "_" + name;
 }
 

@@ -14,6 +14,7 @@
 #include "actions/download_all.h"
 #include "actions/scratch_files.h"
 #include "connect_count.h"
+#include "expected_texts.h"
 #include "support/forum_server.h"
 #include "support/unreachable_hosts.h"
 #include "support/status_marks.h"
@@ -28,9 +29,6 @@ namespace {
 using namespace std::chrono_literals;
 using testsupport::Reply;
 
-const Text kSaved = "\xA1\xCC";   // "√"
-const Text kFailed = "\xA1\xC1";  // "×"
-const Text kUnmarked = "";
 
 enum class Outage { NothingListening, BlackHole, HandshakesCut };
 
@@ -130,7 +128,7 @@ TEST_P(ForumGoneTest, GivesUpAfterThreePicturesThatNeverReachedItAndSaysWhatIsLe
   const DownloadCount count{.saved = saved, .failed = failed, .rows = rows};
   if (outage.givesUp) {
     ASSERT_EQ(window.messages().size(), 1u);
-    EXPECT_EQ(window.messages()[0].text, forumUnreachableMessage(saved, rows - saved));
+    EXPECT_EQ(window.messages()[0].text, forumGone(saved, rows - saved));
     EXPECT_EQ(window.messages()[0].icon, MessageIcon::Error);
     EXPECT_EQ(window.status(), downloadEndStatus(DownloadEnd::ForumUnreachable, count));
   } else {

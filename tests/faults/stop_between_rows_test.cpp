@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,7 +23,7 @@
 namespace postpics::faults {
 namespace {
 
-const Text kSaved = "\xA1\xCC";  // "√"
+using testsupport::kSaved;
 
 enum class Command { Analyse, DownloadAll };
 
@@ -85,6 +86,16 @@ TEST_P(StopBetweenRowsTest, KeepsWhatCameAndAsksForNothingMore) {
   EXPECT_TRUE(window.messages().empty());
   EXPECT_FALSE(window.stopOffered());
   EXPECT_EQ(window.lockLog().back(), false) << "the controls are free again";
+  // The window hears the user stopped it, and of every row done before, none after.
+  EXPECT_EQ(window.commandEnds().back(), (MemoryWindow::CommandEnd{stop.status, true}));
+  if (stop.command == Command::DownloadAll) {
+    EXPECT_FALSE(window.commandEnds().front().stoppedByUser) << "the Analyse before ran to its end";
+  }
+  std::vector<MemoryWindow::RowsDone> rowsDone;
+  for (int done = 1; done <= std::count(stop.marks.begin(), stop.marks.end(), kSaved); ++done) {
+    rowsDone.push_back({done, stop.rows});
+  }
+  EXPECT_EQ(window.rowsDone(), rowsDone);
 }
 
 std::vector<Text> savedThenUnmarked(int saved, int rows) {
@@ -96,7 +107,9 @@ std::vector<Text> savedThenUnmarked(int saved, int rows) {
 const StopCase kStops[] = {
     // The post page and two album pages, then the stop at the twelfth row.
     {"AnalyseOnTheSecondAlbumPage", Command::Analyse, [](const MemoryWindow& window) { return window.rowCount() == 12; },
-     savedThenUnmarked(0, 12), 12, listingEndStatus(ListingEnd::Stopped, 12), 1 + 2},
+     savedThenUnmarked(0, 12), 12,
+     // "已停止，已列出 12 张图片"
+     "\xD2\xD1\xCD\xA3\xD6\xB9\xA3\xAC\xD2\xD1\xC1\xD0\xB3\xF6 12 \xD5\xC5\xCD\xBC\xC6\xAC", 1 + 2},
     {"DownloadAllAfterTheThirdPicture", Command::DownloadAll,
      [](const MemoryWindow& window) { return window.cellText(2, 2) == kSaved; }, savedThenUnmarked(3, 25), 25,
      downloadEndStatus(DownloadEnd::Stopped, {.saved = 3, .failed = 0, .rows = 25}), 3},

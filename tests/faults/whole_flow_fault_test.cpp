@@ -401,7 +401,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FaultCase{"PageOnADeadPort", pageOnADeadPort(), kNoneListed, kNoPageNoFolder},
                       // Three pictures that never reach the forum are the run's limit: it says the forum is gone.
                       FaultCase{"ForumGoneBeforeTheDownload", forumGoneBeforeTheDownload(), kAllFailed,
-                                {forumUnreachableMessage(0, 3)}},
+                                {forumGone(0, 3)}},
                       FaultCase{"AlbumBehindAnUnknownCa", albumBehindAnUnknownCa(), kNoneListed, {incompleteList(0)}},
                       FaultCase{"PicturesBehindAnUnknownCa", picturesBehindAnUnknownCa(), kAllFailed}),
     rowName);

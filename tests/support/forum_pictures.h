@@ -14,6 +14,9 @@ constexpr std::size_t kPictureAddressLength = 83;
 constexpr std::size_t kPictureAddressPrefixLength = 39;
 constexpr std::size_t kPictureIdLength = 40;
 constexpr std::string_view kPictureExtension = ".jpg";
+// A picture saved from such an address is named after its number and the address's last 44
+// bytes: the id and the extension.
+constexpr std::size_t kSavedNameTailLength = kPictureIdLength + kPictureExtension.size();
 
 // 40 lower-case hex digits, the same for the same thread and number (counted from 1).
 std::string pictureId(std::string_view threadId, int number);

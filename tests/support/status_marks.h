@@ -1,6 +1,7 @@
 #pragma once
-// Every row's status cell as the window shows it now: the marks a command left, "" where a row was
-// not reached. One reading for the tests that run a command through any window.
+// The marks download all writes in a row's status cell, byte for byte, and every row's status
+// cell as the window shows it now: the marks a command left, "" where a row was not reached. One
+// reading for the tests that run a command through any window.
 
 #include <vector>
 
@@ -9,6 +10,10 @@
 #include "window/window_services.h"
 
 namespace postpics::testsupport {
+
+inline const Text kSaved = "\xA1\xCC";   // "√"
+inline const Text kFailed = "\xA1\xC1";  // "×"
+inline const Text kUnmarked = "";  // a row the command did not reach
 
 inline std::vector<Text> statusMarks(const WindowServices& window) {
   std::vector<Text> shown;

@@ -21,7 +21,8 @@ sockaddr_in loopback(int port) {
   return address;
 }
 
-// A socket bound to a port of the system's choosing on 127.0.0.1.
+// A socket bound to a port of the system's choosing on 127.0.0.1. Without SO_REUSEADDR, so no
+// other socket can bind that port while it is held.
 int boundSocket(int& port) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) fail("unreachable host: socket");
@@ -40,7 +41,9 @@ std::string loopbackHost(int port) { return "127.0.0.1:" + std::to_string(port);
 
 }  // namespace
 
-PortWithNothingListening::PortWithNothingListening() { close(boundSocket(port_)); }
+PortWithNothingListening::PortWithNothingListening() { socket_ = boundSocket(port_); }
+
+PortWithNothingListening::~PortWithNothingListening() { close(socket_); }
 
 std::string PortWithNothingListening::host() const { return loopbackHost(port_); }
 

@@ -7,14 +7,21 @@
 
 namespace postpics::testsupport {
 
-// A port that was bound and let go again: nothing listens on it, so a connect is refused.
+// A port held bound but never listened on, so a connect is refused. Held, not let go: a port
+// let go is free for the next server that asks the system for one, a test's forum running
+// beside this one included, and a connect would then reach it.
 class PortWithNothingListening {
  public:
   PortWithNothingListening();
+  ~PortWithNothingListening();
+  PortWithNothingListening(const PortWithNothingListening&) = delete;
+  PortWithNothingListening& operator=(const PortWithNothingListening&) = delete;
+
   int port() const { return port_; }
   std::string host() const;  // "127.0.0.1:<port>"
 
  private:
+  int socket_ = -1;
   int port_ = 0;
 };
 
