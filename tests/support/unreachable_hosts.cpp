@@ -8,25 +8,19 @@
 #include <cerrno>
 #include <system_error>
 
+#include "support/loopback_address.h"
+
 namespace postpics::testsupport {
 namespace {
 
 [[noreturn]] void fail(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
-
-sockaddr_in loopback(int port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  return address;
-}
 
 // A socket bound to a port of the system's choosing on 127.0.0.1. Without SO_REUSEADDR, so no
 // other socket can bind that port while it is held.
 int boundSocket(int& port) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) fail("unreachable host: socket");
-  sockaddr_in address = loopback(0);
+  sockaddr_in address = loopbackAddress(0);
   socklen_t length = sizeof address;
   if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
       getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
@@ -55,7 +49,7 @@ BlackHole::BlackHole() {
     fail("black hole: listen");
   }
   filler_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  const sockaddr_in address = loopback(port_);
+  const sockaddr_in address = loopbackAddress(port_);
   if (filler_ < 0 || connect(filler_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     if (filler_ >= 0) close(filler_);
     close(listener_);
