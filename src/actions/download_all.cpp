@@ -3,12 +3,18 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "window/picture_list.h"
+#include "actions/origin_attributes.h"
+#include "actions/picture_check.h"
+#include "actions/picture_folder.h"
 #include "actions/picture_names.h"
 #include "actions/plain_name.h"
+#include "window/command_results.h"
 #include "window/long_command.h"
 #include "window/window_texts.h"
 #include "window/window_while_waiting.h"
@@ -86,8 +92,9 @@ WhileWaiting withoutRetryWaits(WhileWaiting hook) {
   };
 }
 
-// Streams the picture into file as it arrives. Saved only when the whole answer arrived and the
-// server called it a success: an error page or half a picture is no saved picture. A try cut
+// Streams the picture into file as it arrives. Saved only when the whole answer arrived, the
+// server called it a success and its first bytes are a picture's: an error page, with whatever
+// status and label, or half a picture is no saved picture. A try cut
 // short leaves its bytes in the file for the next try to go on from; a next try that must start
 // over empties it first.
 RowOutcome fetchPictureInto(FileSystem::FileInProgress& file, WindowServices& window, int row, const Text& address,
@@ -106,7 +113,7 @@ RowOutcome fetchPictureInto(FileSystem::FileInProgress& file, WindowServices& wi
     inFile = 0;
     return file.restart();
   };
-  const TransferOutcome outcome = performHttpRequest(address, exchange, sink, restart).outcome;
+  const TransferOutcome outcome = performHttpRequest(address, exchange, sink, restart, pictureBodyCheck()).outcome;
   if (outcome.neverReachedServer) return RowOutcome::ForumUnreachable;
   return outcome.completed && isSuccessStatus(outcome.status) ? RowOutcome::Saved : RowOutcome::Failed;
 }
@@ -123,7 +130,8 @@ RowOutcome saveRow(CommandContext& context, FileSystem& fileSystem, int row, int
   if (!file.isOpen()) return RowOutcome::Failed;
   const RowOutcome fetched = fetchPictureInto(file, context.window, row, address, forumInDoubt);
   if (fetched != RowOutcome::Saved) return fetched;
-  return file.commit() ? RowOutcome::Saved : RowOutcome::Failed;
+  const Text post = postAddress(context.forumHost, context.post.threadId);
+  return file.commit(originAttributes(address, post)) ? RowOutcome::Saved : RowOutcome::Failed;
 }
 
 // The rows a run fetches, in list order.
@@ -132,6 +140,31 @@ std::vector<int> rowsToFetch(const WindowServices& window, RowChoice choice) {
   for (int row = 0; row < window.rowCount(); ++row) {
     if (choice == RowChoice::All || window.cellText(row, kStatusColumn) != kSavedMark) rows.push_back(row);
   }
+  return rows;
+}
+
+// Of rows, those whose pictures the folder does not hold yet, in list order. The others are
+// marked √ and counted as found, without a request: saved by an earlier run, perhaps under
+// another number.
+std::vector<int> rowsNotInFolder(CommandContext& context, FileSystem& fileSystem, std::vector<int> rows,
+                                 int totalLength, const std::filesystem::path& pictureHome, DownloadCount& count) {
+  WindowServices& window = context.window;
+  const Text caption = window.caption();
+  const std::optional<std::filesystem::path> folder = pictureFolder(caption, pictureHome);
+  if (!folder) return rows;
+  std::vector<std::string> names;
+  for (int row = 0; row < window.rowCount(); ++row) {
+    const auto path = picturePath(caption, row + 1, totalLength, window.cellText(row, kAddressColumn), pictureHome);
+    names.push_back(path ? path->filename().native() : std::string());
+  }
+  PictureFolder pictures(fileSystem, *folder, std::move(names));
+  std::erase_if(rows, [&](int row) {
+    if (!pictures.holdsPictureOf(row)) return false;
+    window.setCellText(row, kStatusColumn, kSavedMark);
+    ++count.saved;
+    ++count.found;
+    return true;
+  });
   return rows;
 }
 
@@ -146,6 +179,7 @@ void markRow(WindowServices& window, int row, RowOutcome outcome, bool stopped, 
   const bool saved = outcome == RowOutcome::Saved;
   window.setCellText(row, kStatusColumn, saved ? kSavedMark : kFailedMark);
   ++(saved ? count.saved : count.failed);
+  if (saved) ++count.fetched;
   window.showStatus(downloadStatus(count));
 }
 
@@ -155,13 +189,17 @@ void downloadAll(CommandContext& context, FileSystem& fileSystem, const std::fil
                  RowChoice choice) {
   WindowServices& window = context.window;
   // Read once: rows are not counted again during the loop.
-  const std::vector<int> rows = rowsToFetch(window, choice);
+  std::vector<int> rows = rowsToFetch(window, choice);
   DownloadCount count{.saved = window.rowCount() - static_cast<int>(rows.size()), .rows = window.rowCount()};
   startLongCommand(window, downloadStatus(count));
-  if (!prepareFolder(fileSystem, window.caption(), pictureHome)) {
-    window.messageBox(kFolderFailedMessage, MessageIcon::Error);
-  }
+  const bool folderReady = prepareFolder(fileSystem, window.caption(), pictureHome);
+  if (!folderReady) window.messageBox(kFolderFailedMessage, MessageIcon::Error);
   const int totalLength = textLength(context.post.pictureTotal);
+  // Finishing fetches only what the folder lacks; download all fetches every row anew.
+  if (choice == RowChoice::NotSaved && folderReady) {
+    rows = rowsNotInFolder(context, fileSystem, std::move(rows), totalLength, pictureHome, count);
+    window.showStatus(downloadStatus(count));
+  }
   DownloadEnd end = DownloadEnd::Complete;
   int unreachableInARow = 0;
   for (const int row : rows) {

@@ -53,8 +53,8 @@ HttpResponse performHttpRequest(const Text& address, HttpExchange& exchange) {
 }
 
 HttpResponse performHttpRequest(const Text& address, HttpExchange& exchange, const BodySink& sink,
-                                const BodyRestart& restart) {
-  return performWithProxy(address, exchange, exchange.proxy, {&sink, &restart});
+                                const BodyRestart& restart, const BodyStartCheck& check) {
+  return performWithProxy(address, exchange, exchange.proxy, {&sink, &restart, &check});
 }
 
 Bytes httpRequest(const Text& address, HttpExchange& exchange) {

@@ -69,9 +69,11 @@ HttpResponse performHttpRequest(const Text& address, HttpExchange& exchange);
 // away what sink took; a restart that fails ends the request. The outcome is completed only when
 // sink holds the whole body of one version: its length reached, its chunked end read, or a 416
 // for the bytes past its end naming the same total and version. Its status is then that of the
-// answer the body is of.
+// answer the body is of. check, when given, sees the first bytes of every body that starts from
+// its beginning before sink does: a body it refuses never reaches sink, ends its try as a busy
+// answer does (tried again after the policy's wait) and is not read on.
 HttpResponse performHttpRequest(const Text& address, HttpExchange& exchange, const BodySink& sink,
-                                const BodyRestart& restart);
+                                const BodyRestart& restart, const BodyStartCheck& check = {});
 
 Bytes httpRequest(const Text& address, HttpExchange& exchange);
 // Every optional parameter omitted: a GET over a direct connection.

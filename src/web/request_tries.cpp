@@ -54,7 +54,9 @@ TransferResult stoppedByCaller(TransferResult result) {
 std::optional<TryVerdict> bodyVerdict(BodyState state) {
   switch (state) {
     case BodyState::Whole: return TryVerdict::Done;
-    case BodyState::TryAgain: return TryVerdict::TryAgain;
+    case BodyState::TryAgain:
+    // An error page sent as a success (a verification page, a busy page) may give way to the body.
+    case BodyState::NotWanted: return TryVerdict::TryAgain;
     case BodyState::Stuck: return TryVerdict::GiveUp;
     case BodyState::PartTaken:
     case BodyState::ByTransfer: break;
@@ -68,7 +70,7 @@ TransferResult runTries(const TransferTarget& target, TransferPlan plan, const B
   const TransferSettings settings = transferSettings();
   const RetryPolicy& policy = settings.retry;
   std::optional<ResumeJudge> judge;
-  if (taker.sink != nullptr) judge.emplace(*taker.sink, taker.restart);
+  if (taker.sink != nullptr) judge.emplace(*taker.sink, taker.restart, taker.check);
   plan.answerBody.judge = judge ? &*judge : nullptr;
   // A request with a body may have been acted on already: it is never sent twice.
   int lastTry = plan.body != nullptr ? 1 : std::max(1, policy.maxTries);

@@ -116,21 +116,14 @@ TEST_P(FailedNewSaveTest, CreatesNoFileWhereNoneWas) {
   EXPECT_TRUE(entriesBelow(folder.path()).empty());
 }
 
-// A new file does not wait for the disk, so its save has no flush step to fail.
+// A new file waits for the disk as a replacing one does: a name given to bytes that may not be
+// there after a power cut would pass an empty file for a saved picture.
 INSTANTIATE_TEST_SUITE_P(EachStep, FailedNewSaveTest,
                          ::testing::ValuesIn(bothKindsOfTemporary({{"CreateTemporary", Step::CreateTemporary},
                                                                    {"Write", Step::Write},
+                                                                   {"Flush", Step::Flush},
                                                                    {"Rename", Step::Rename}})),
                          caseName);
-
-TEST_F(FileSystemTest, NewFileIsSavedWithoutWaitingForTheDisk) {
-  FailingFileSystem fileSystem(FailingFileSystem::Step::Flush);
-
-  EXPECT_TRUE(saveWhole(fileSystem, target, kNewPicture));
-
-  EXPECT_EQ(readFile(target), kNewPicture);
-  EXPECT_EQ(entriesBelow(folder.path()), std::set<std::string>{"01_picture.jpg"});
-}
 
 struct WaitingPiecesCase {
   const char* name;
