@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scratch_files.h"
+#include "xattrs.h"
 
 namespace postpics {
 namespace {
@@ -153,6 +154,21 @@ TEST_F(PictureFolderTest, NeverRenamesOverAFileThatCameMeanwhile) {
 
   EXPECT_EQ(folderAt(scratch.path()),
             (Folder{{named("03", "a"), "written meanwhile"}, {named("04", "a"), picture("a")}}));
+}
+
+// A picture taken from another number is the same file, with what it says of where it came from.
+TEST_F(PictureFolderTest, ARenamedPictureKeepsItsAttributes) {
+  if (!keepsUserAttributes(scratch.path())) GTEST_SKIP() << "the scratch folder keeps no user attributes";
+  lay({{named("04", "a"), picture("a")}});
+  FileSystem::FileInProgress saved = fileSystem.startFile(scratch.path() / named("04", "a"));
+  ASSERT_TRUE(saved.append(picture("a")));
+  ASSERT_TRUE(saved.commit({{"user.xdg.origin.url", "http://host/item/a.jpg"}}));
+  PictureFolder pictures(fileSystem, scratch.path(), kList);
+
+  EXPECT_TRUE(pictures.holdsPictureOf(2));
+
+  EXPECT_EQ(attributeOf(scratch.path() / named("03", "a"), "user.xdg.origin.url"), "http://host/item/a.jpg");
+  EXPECT_EQ(folderAt(scratch.path()), (Folder{{named("03", "a"), picture("a")}}));
 }
 
 TEST_F(PictureFolderTest, AFolderThatIsNotThereHoldsNothing) {
