@@ -8,6 +8,7 @@
 #include "bench/event_loop_turns.h"
 #include "bench/flaky_forum_case.h"
 #include "bench/long_link_case.h"
+#include "bench/returning_case.h"
 #include "bench/run_timing.h"
 
 namespace postpics::bench {
@@ -43,5 +44,13 @@ void printPeakMemory(const std::string& name, long peakKilobytes, long beforeKil
 // Each side of the flaky forum: pictures saved, requests beyond one per picture, wall and CPU
 // time (medians, with every run and their spread); no target.
 void printFlakyForum(const FlakyForumFigures& figures);
+
+// "下载未完成的" over a changed thread's folder beside "下载全部" of it: picture requests, wall and
+// CPU time (medians, with every run and their spread); no target but the requests.
+void printReturningRun(const ReturningFigures& figures);
+
+// Download all into a new folder with each picture flushed before it takes its name, and without:
+// medians, and what the flush costs a picture.
+void printFlushCost(const FlushFigures& figures);
 
 }  // namespace postpics::bench
