@@ -30,13 +30,7 @@ Text ResumeJudge::startTry() {
   rangeFrom_.reset();
   use_ = BodyUse::Refuse;
   admitted_ = false;
-  failsTry_ = false;
-  answerIsPart_ = false;
-  answerEnd_.reset();
-  answerTaken_ = 0;
-  startUntold_ = false;
-  refused_ = false;
-  start_.clear();
+  forgetAnswer();
   if (whole_ || held_ == 0 || !validator_ || startOver_) return Text();
   rangeFrom_ = held_;
   return resumeHeaderLines(held_, *validator_);
@@ -44,6 +38,12 @@ Text ResumeJudge::startTry() {
 
 BodyUse ResumeJudge::admit(const AnswerHead& head) {
   admitted_ = true;
+  forgetAnswer();
+  use_ = rangeFrom_ ? admitRanged(head) : admitPlain(head);
+  return use_;
+}
+
+void ResumeJudge::forgetAnswer() {
   failsTry_ = false;
   answerIsPart_ = false;
   answerEnd_.reset();
@@ -51,8 +51,6 @@ BodyUse ResumeJudge::admit(const AnswerHead& head) {
   startUntold_ = false;
   refused_ = false;
   start_.clear();
-  use_ = rangeFrom_ ? admitRanged(head) : admitPlain(head);
-  return use_;
 }
 
 BodyUse ResumeJudge::admitPlain(const AnswerHead& head) {

@@ -66,6 +66,8 @@ class ResumeJudge {
   TransferProgress progress() const;
 
  private:
+  // Clears what was known of the answer before: a new try, or the next header block of one.
+  void forgetAnswer();
   BodyUse admitPlain(const AnswerHead& head);
   BodyUse admitRanged(const AnswerHead& head);
   BodyUse beginWhole(const AnswerHead& head);

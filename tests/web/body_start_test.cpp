@@ -41,6 +41,17 @@ struct MarkupCheck {
   }
 };
 
+// A picture file fed through a judge that looks at its start with the markup check, as a request
+// with a sink sets one up.
+struct JudgedFile {
+  PictureFile file;
+  BodySink sink = file.sink();
+  BodyRestart restart = file.restart();
+  MarkupCheck check;
+  BodyStartCheck looks = check.check();
+  ResumeJudge judge{sink, &restart, &looks};
+};
+
 AnswerHead head(long status, std::optional<std::int64_t> length, std::string contentType = "image/jpeg") {
   AnswerHead head;
   head.status = status;
@@ -88,39 +99,31 @@ TEST(BodyStartJudge, FirstBytesReachTheSinkOnlyOnceTheCheckTookThem) {
   };
   for (const JudgeCase& c : cases) {
     SCOPED_TRACE(c.name);
-    PictureFile file;
-    const BodySink sink = file.sink();
-    const BodyRestart restart = file.restart();
-    MarkupCheck check;
-    const BodyStartCheck looks = check.check();
-    ResumeJudge judge(sink, &restart, &looks);
+    JudgedFile judged;
+    ResumeJudge& judge = judged.judge;
     judge.startTry();
     judge.admit(c.head);
     std::vector<bool> taken;
     std::vector<std::size_t> inSink;
     for (const std::string& piece : c.pieces) {
       taken.push_back(judge.take(piece));
-      inSink.push_back(file.bytes.size());
+      inSink.push_back(judged.file.bytes.size());
       if (!taken.back()) break;
     }
 
     EXPECT_EQ(taken, c.taken);
     EXPECT_EQ(inSink, c.inSink);
     EXPECT_EQ(judge.settle(c.clean), c.state);
-    EXPECT_EQ(file.bytes, c.sink);
-    EXPECT_EQ(check.calls, c.checks);
-    EXPECT_LE(check.longestSeen, kLongestBodyStart);
+    EXPECT_EQ(judged.file.bytes, c.sink);
+    EXPECT_EQ(judged.check.calls, c.checks);
+    EXPECT_LE(judged.check.longestSeen, kLongestBodyStart);
   }
 }
 
 // The rest of a cut body continues bytes the check has taken already: it is not looked at again.
 TEST(BodyStartJudge, ARestIsNotLookedAtAgainAndARefusedBodyLeavesNothingToResume) {
-  PictureFile file;
-  const BodySink sink = file.sink();
-  const BodyRestart restart = file.restart();
-  MarkupCheck check;
-  const BodyStartCheck looks = check.check();
-  ResumeJudge judge(sink, &restart, &looks);
+  JudgedFile judged;
+  ResumeJudge& judge = judged.judge;
 
   AnswerHead first = head(200, 10);
   first.validator = "\"v1\"";
@@ -136,13 +139,12 @@ TEST(BodyStartJudge, ARestIsNotLookedAtAgainAndARefusedBodyLeavesNothingToResume
   judge.admit(rest);
   EXPECT_TRUE(judge.take("<RE!!"));
   EXPECT_EQ(judge.settle(true), BodyState::Whole);
-  EXPECT_EQ(file.bytes, "PICTU<RE!!");
-  EXPECT_EQ(check.calls, 1);
+  EXPECT_EQ(judged.file.bytes, "PICTU<RE!!");
+  EXPECT_EQ(judged.check.calls, 1);
 
   // A new body that turns out to be a page: the next try asks for the whole, not for a rest of it.
-  PictureFile second;
-  const BodySink secondSink = second.sink();
-  ResumeJudge again(secondSink, &restart, &looks);
+  JudgedFile second;
+  ResumeJudge& again = second.judge;
   again.startTry();
   AnswerHead pageHead = head(200, 40);
   pageHead.validator = "\"page\"";
@@ -151,7 +153,7 @@ TEST(BodyStartJudge, ARestIsNotLookedAtAgainAndARefusedBodyLeavesNothingToResume
   EXPECT_EQ(again.settle(false), BodyState::NotWanted);
   ASSERT_TRUE(again.prepareNextTry());
   EXPECT_EQ(again.startTry(), "");
-  EXPECT_TRUE(second.bytes.empty());
+  EXPECT_TRUE(second.file.bytes.empty());
 }
 
 class BodyStartWireTest : public WireTest {
