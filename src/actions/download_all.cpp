@@ -94,9 +94,8 @@ WhileWaiting withoutRetryWaits(WhileWaiting hook) {
 
 // Streams the picture into file as it arrives. Saved only when the whole answer arrived, the
 // server called it a success and its first bytes are a picture's: an error page, with whatever
-// status and label, or half a picture is no saved picture. A try cut
-// short leaves its bytes in the file for the next try to go on from; a next try that must start
-// over empties it first.
+// status and label, or half a picture is no saved picture. A try cut short leaves its bytes in the
+// file for the next try to go on from; a next try that must start over empties it first.
 RowOutcome fetchPictureInto(FileSystem::FileInProgress& file, WindowServices& window, int row, const Text& address,
                             bool forumInDoubt) {
   HttpExchange exchange;  // nothing supplied but the hook: a direct GET with the default headers

@@ -19,8 +19,9 @@ enum class RowChoice { All, NotSaved };
 
 // pictureHome is the folder the picture folder goes into: beside the program, or for an installed
 // copy in the user's pictures folder (window/picture_home.h; start-up makes it the current directory).
-// Counts saved and failed in the status line, and of the saved those found in the folder; stops at its next step when the user presses stop,
-// and gives up, saying so, once the forum cannot be reached any more.
+// Counts saved and failed in the status line, and of the saved those found in the folder; stops at
+// its next step when the user presses stop, and gives up, saying so, once the forum cannot be
+// reached any more.
 void downloadAll(CommandContext& context, FileSystem& fileSystem, const std::filesystem::path& pictureHome,
                  RowChoice choice = RowChoice::All);
 

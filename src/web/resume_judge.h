@@ -84,6 +84,7 @@ class ResumeJudge {
   // The body ended before its start was told: whether the check takes it, once it is known whole.
   void settleStart(bool clean);
   // Forgets the body the check refused: nothing of it was held, and nothing of it is to be resumed.
+  // False, so that take ends the transfer.
   bool refuseBody();
 
   const BodySink& sink_;
