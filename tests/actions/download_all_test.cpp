@@ -14,6 +14,7 @@
 #include "failing_file_system.h"
 #include "open_files.h"
 #include "scratch_files.h"
+#include "xattrs.h"
 #include "support/forum_server.h"
 #include "web/transfer_settings.h"
 
@@ -287,6 +288,28 @@ TEST_F(DownloadAllTest, FullDiskKeepsEarlierPicturesAndLeavesNoTemporaryFile) {
   EXPECT_EQ(marks(), std::vector<Text>{kFailed});
   EXPECT_EQ(entriesBelow(folder()), std::set<std::string>{savedName("01", 1)});
   EXPECT_EQ(readFile(folder() / savedName("01", 1)), pictureBytes(1));
+}
+
+// A saved picture names its address and its post's; a file system that keeps no attributes still
+// keeps the picture, and its row is √ all the same.
+TEST_F(DownloadAllTest, SavedPictureSaysWhereItCameFromWhereTheFileSystemLetsIt) {
+  post.threadId = "8100000042";
+  addServedPicture(1);
+  const std::filesystem::path saved = folder() / savedName("01", 1);
+  FailingFileSystem withoutAttributes(FailingFileSystem::Step::Attribute);
+
+  run(withoutAttributes);
+
+  EXPECT_EQ(marks(), std::vector<Text>{kSaved});
+  EXPECT_EQ(readFile(saved), pictureBytes(1));
+  EXPECT_EQ(attributeOf(saved, "user.xdg.origin.url"), std::nullopt);
+
+  if (!keepsUserAttributes(folder())) GTEST_SKIP() << "the scratch folder keeps no user attributes";
+  run();
+
+  EXPECT_EQ(marks(), std::vector<Text>{kSaved});
+  EXPECT_EQ(attributeOf(saved, "user.xdg.origin.url"), forum.httpUrl(picturePath(1)));
+  EXPECT_EQ(attributeOf(saved, "user.xdg.referrer.url"), "https://" + forum.host() + "/p/8100000042");
 }
 
 // What has arrived of a picture lies on disk in its folder, not in memory, while the rest is still
