@@ -1,7 +1,8 @@
 #pragma once
 // The real file layer with one step of a save made to fail, as a full disk, a read-only folder,
-// a broken device or a file system without extended attributes would make it fail; and the real layer on a file system that offers no
-// files without a name, as some network and older file systems do.
+// a broken device or a file system without extended attributes would make it fail; and the real
+// layer on a file system that offers no files without a name, as some network and older file
+// systems do.
 
 #include <cerrno>
 #include <string_view>

@@ -60,7 +60,8 @@ std::vector<int> oneTo(int last) {
 // 1 to last without the given ones, then the added ones.
 std::vector<int> changed(int last, const std::vector<int>& deleted, const std::vector<int>& added = {}) {
   std::vector<int> numbers = oneTo(last);
-  std::erase_if(numbers, [&](int number) { return std::find(deleted.begin(), deleted.end(), number) != deleted.end(); });
+  std::erase_if(numbers,
+                [&](int number) { return std::find(deleted.begin(), deleted.end(), number) != deleted.end(); });
   numbers.insert(numbers.end(), added.begin(), added.end());
   return numbers;
 }
@@ -306,7 +307,8 @@ TEST_F(ReturningRunTest, AFileUnderARowsNameThatIsNoPictureIsFetchedAgain) {
   download(*next, RowChoice::NotSaved);
 
   EXPECT_EQ(picturesFetched(6), (std::vector<int>{2, 3, 4, 6}));
-  EXPECT_EQ(testsupport::statusMarks(next->window), (std::vector<Text>{kSaved, kSaved, kSaved, kFailed, kSaved, kSaved}));
+  EXPECT_EQ(testsupport::statusMarks(next->window),
+            (std::vector<Text>{kSaved, kSaved, kSaved, kFailed, kSaved, kSaved}));
   EXPECT_EQ(next->window.status(), shownAs("下载完成：已保存 5/6（已有 2，新下载 3），失败 1"));
   Folder expected = filesOfList(oneTo(6));
   expected[fileOf(4, 6, 4).first] = "{\"error\":1}";
