@@ -3,11 +3,13 @@
 // real window's list under a listing's load, how soon its stop button frees it, how soon download
 // all gives up on a forum that is gone, how the window keeps turning while a saved picture of
 // ten megabytes comes up as a row's tooltip, and the peak memory of a long listing. Prints medians
-// and ratios.
+// and ratios. Also download all with several pictures in flight against peers that keep as many,
+// what "下载未完成的" asks for and takes over a changed thread's folder, and what flushing every
+// saved picture costs.
 //
 //   postpics_end_to_end_bench [--runs N] [--only CASE] [--pages N] [--delay-ms N]
-//   N runs of each side (5 when not given); CASE one of listing, download, flaky, longlink, parallel,
-//   window, stop, gone, tip, rows, memory;
+//   N runs of each side (5 when not given); CASE one of listing, download, flaky, returning, flush,
+//   longlink, parallel, window, stop, gone, tip, rows, memory;
 //   --pages: album pages of the listing case (200), fewer for a run under callgrind;
 //   --delay-ms: the long link's one-way delay (25).
 
@@ -35,6 +37,7 @@
 #include "bench/picture_tip_case.h"
 #include "bench/qt_rows_case.h"
 #include "bench/report.h"
+#include "bench/returning_case.h"
 #include "bench/stop_case.h"
 #include "bench/window_turns_case.h"
 #include "support/forum_site.h"
@@ -47,6 +50,7 @@ constexpr int kDefaultRuns = 5;
 constexpr int kAlbumPages = 200;
 constexpr int kPicturesPerPage = 10;
 constexpr int kDownloadPictures = 500;
+constexpr int kFlushPictures = 300;
 constexpr std::size_t kDownloadPictureSize = 100 * 1024;
 constexpr std::chrono::milliseconds kOneWayDelay{25};
 constexpr int kLongLinkPictures = 300;
@@ -84,7 +88,7 @@ struct Options {
 
 constexpr const char* kUsage =
     "usage: postpics_end_to_end_bench [--runs N]\n"
-    "                                 [--only listing|download|flaky|longlink|parallel|window|stop|gone|tip|rows|memory]\n"
+    "         [--only listing|download|flaky|returning|flush|longlink|parallel|window|stop|gone|tip|rows|memory]\n"
     "                                 [--pages N] [--delay-ms N]\n";
 
 Options optionsFrom(int argc, char** argv) {
@@ -137,6 +141,10 @@ void measureOnLoopback(postpics::testsupport::ForumSite& site, const CurlTrust& 
     printComparison("  the same, replacing an earlier run's files", download.replacing, kDownloadTargetRatio);
   }
   if (chosen("flaky")) printFlakyForum(measureFlakyForum(site, scratch, options.runs));
+  if (chosen("returning")) printReturningRun(measureReturningRun(site, kDownloadPictureSize, scratch, options.runs));
+  if (chosen("flush")) {
+    printFlushCost(measureFlushCost(site, kFlushPictures, kDownloadPictureSize, scratch, options.runs));
+  }
 }
 
 void measureOverLongLink(postpics::testsupport::ForumSite& site, const LongLinkForum& forum, const CurlTrust& trust,

@@ -175,4 +175,35 @@ void printParallelDownload(const ParallelFigures& figures, double targetRatio, d
   }
 }
 
+void printReturningRun(const ReturningFigures& figures) {
+  std::printf("\nA thread of %d pictures saved once, since then one deleted in the middle and %d added at the end "
+              "(%d listed), over the first run's folder:\n",
+              figures.savedFirst, figures.added, figures.listedAfter);
+  std::printf(kCaseFormat, "case", "wall", "CPU", "", "", "");
+  std::printf(kCaseFormat, ("finish (picture requests: " + std::to_string(figures.pictureRequests) + ")").c_str(),
+              seconds(median(figures.finishing.wall)).c_str(), seconds(median(figures.finishing.cpu)).c_str(), "",
+              (std::to_string(figures.added) + " requests").c_str(), verdict(figures.pictureRequests == figures.added));
+  std::printf(kCaseFormat, "download all", seconds(median(figures.everything.wall)).c_str(),
+              seconds(median(figures.everything.cpu)).c_str(), "", "", "");
+  printRunsOf("finish", figures.finishing);
+  printRunsOf("all", figures.everything);
+}
+
+void printFlushCost(const FlushFigures& figures) {
+  std::printf("\nDownload all of %d pictures into a new folder, each on the disk before its name, and without the "
+              "flush:\n",
+              figures.pictures);
+  std::printf(kCaseFormat, "case", "wall", "CPU", "", "", "");
+  std::printf(kCaseFormat, "flushed (as the program saves)", seconds(median(figures.flushed.wall)).c_str(),
+              seconds(median(figures.flushed.cpu)).c_str(), "", "", "");
+  std::printf(kCaseFormat, "the flush left out", seconds(median(figures.unflushed.wall)).c_str(),
+              seconds(median(figures.unflushed.cpu)).c_str(), "", "", "");
+  const double perPicture = (median(figures.flushed.wall) - median(figures.unflushed.wall)) / figures.pictures;
+  const double cpuPerPicture = (median(figures.flushed.cpu) - median(figures.unflushed.cpu)) / figures.pictures;
+  std::printf("    the flush: %.2f ms a picture (wall), %.3f ms of CPU, from the medians\n", perPicture * 1e3,
+              cpuPerPicture * 1e3);
+  printRunsOf("flushed", figures.flushed);
+  printRunsOf("unflush.", figures.unflushed);
+}
+
 }  // namespace postpics::bench

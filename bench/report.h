@@ -9,6 +9,7 @@
 #include "bench/flaky_forum_case.h"
 #include "bench/long_link_case.h"
 #include "bench/parallel_case.h"
+#include "bench/returning_case.h"
 #include "bench/run_timing.h"
 
 namespace postpics::bench {
@@ -49,5 +50,13 @@ void printFlakyForum(const FlakyForumFigures& figures);
 // keep several pictures in flight (within targetRatio of it) and against itself one at a time (at
 // least targetSpeedup times faster).
 void printParallelDownload(const ParallelFigures& figures, double targetRatio, double targetSpeedup);
+
+// "下载未完成的" over a changed thread's folder beside "下载全部" of it: picture requests, wall and
+// CPU time (medians, with every run and their spread); no target but the requests.
+void printReturningRun(const ReturningFigures& figures);
+
+// Download all into a new folder with each picture flushed before it takes its name, and without:
+// medians, and what the flush costs a picture.
+void printFlushCost(const FlushFigures& figures);
 
 }  // namespace postpics::bench

@@ -5,13 +5,19 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "actions/host_queues.h"
+#include "actions/origin_attributes.h"
+#include "actions/picture_check.h"
+#include "actions/picture_folder.h"
 #include "actions/picture_paths.h"
 #include "config/build_config.h"
 #include "text/while_waiting_period.h"
+#include "window/command_results.h"
 #include "window/long_command.h"
 #include "window/picture_list.h"
 #include "window/window_texts.h"
@@ -47,14 +53,16 @@ bool prepareFolder(FileSystem& fileSystem, const Text& caption, const std::files
 }
 
 // One row's picture on its way: the file it streams into as it arrives, and the request that
-// fills it. The file is saved only when the whole answer arrived and the server called it a
-// success: an error page or half a picture is no saved picture. A try cut short leaves its bytes
+// fills it. The file is saved only when the whole answer arrived, the server called it a success
+// and its first bytes are a picture's: an error page, with whatever status and label, or half a
+// picture is no saved picture. A try cut short leaves its bytes
 // in the file for the next try to go on from; a next try that must start over empties it first.
 struct PictureInFlight {
-  PictureInFlight(FileSystem& fileSystem, const std::filesystem::path& path, int row, Text host)
-      : row(row), host(std::move(host)), file(fileSystem.startFile(path)) {}
+  PictureInFlight(FileSystem& fileSystem, const std::filesystem::path& path, int row, Text address, Text host)
+      : row(row), address(std::move(address)), host(std::move(host)), file(fileSystem.startFile(path)) {}
 
   int row;
+  Text address;
   Text host;
   FileSystem::FileInProgress file;
   std::int64_t inFile = 0;
@@ -66,17 +74,19 @@ struct PictureInFlight {
     inFile = 0;
     return file.restart();
   };
+  const BodyStartCheck check = pictureBodyCheck();
   HttpExchange exchange;  // nothing supplied: a direct GET with the default headers
   int waitsShown = 0;  // the waits for another try the row has shown
   // Declared last, so it is taken off the connections before the file it writes into goes.
   std::unique_ptr<RequestTries> request;
 };
 
-RowOutcome outcomeOf(PictureInFlight& picture) {
+// postAddress: the post's own address, which the saved picture names as where it was found.
+RowOutcome outcomeOf(PictureInFlight& picture, const Text& postAddress) {
   const TransferOutcome& outcome = picture.request->result().outcome;
   if (outcome.neverReachedServer) return RowOutcome::HostUnreachable;
   if (!outcome.completed || !isSuccessStatus(outcome.status)) return RowOutcome::Failed;
-  return picture.file.commit() ? RowOutcome::Saved : RowOutcome::Failed;
+  return picture.file.commit(originAttributes(picture.address, postAddress)) ? RowOutcome::Saved : RowOutcome::Failed;
 }
 
 // The rows a run fetches, in list order.
@@ -88,11 +98,37 @@ std::vector<int> rowsToFetch(const WindowServices& window, RowChoice choice) {
   return rows;
 }
 
+// Of rows, those whose pictures the folder does not hold yet, in list order. The others are
+// marked √ and counted as found, without a request: saved by an earlier run, perhaps under
+// another number.
+std::vector<int> rowsNotInFolder(CommandContext& context, FileSystem& fileSystem, std::vector<int> rows,
+                                 int totalLength, const std::filesystem::path& pictureHome, DownloadCount& count) {
+  WindowServices& window = context.window;
+  const Text caption = window.caption();
+  const std::optional<std::filesystem::path> folder = pictureFolder(caption, pictureHome);
+  if (!folder) return rows;
+  std::vector<std::string> names;
+  for (int row = 0; row < window.rowCount(); ++row) {
+    const auto path = picturePath(caption, row + 1, totalLength, window.cellText(row, kAddressColumn), pictureHome);
+    names.push_back(path ? path->filename().native() : std::string());
+  }
+  PictureFolder pictures(fileSystem, *folder, std::move(names));
+  std::erase_if(rows, [&](int row) {
+    if (!pictures.holdsPictureOf(row)) return false;
+    window.setCellText(row, kStatusColumn, kSavedMark);
+    ++count.saved;
+    ++count.found;
+    return true;
+  });
+  return rows;
+}
+
 // Marks the row with its outcome and counts it.
 void markRow(WindowServices& window, int row, RowOutcome outcome, DownloadCount& count) {
   const bool saved = outcome == RowOutcome::Saved;
   window.setCellText(row, kStatusColumn, saved ? kSavedMark : kFailedMark);
   ++(saved ? count.saved : count.failed);
+  if (saved) ++count.fetched;
   window.showStatus(downloadStatus(count));
   window.showRowsDone(count.saved + count.failed, count.rows);
 }
@@ -109,6 +145,7 @@ class DownloadRun {
         fileSystem_(fileSystem),
         pictureHome_(pictureHome),
         totalLength_(textLength(context.post.pictureTotal)),
+        postAddress_(postAddress(context.forumHost, context.post.threadId)),
         picturesInFlight_(std::max(1, pace.picturesInFlight)),
         queues_(picturesInFlight_),
         count_(count) {}
@@ -172,13 +209,14 @@ class DownloadRun {
     const std::optional<std::filesystem::path> path =
         picturePath(window_.caption(), row + 1, totalLength_, address, pictureHome_);
     std::unique_ptr<PictureInFlight> picture;
-    if (path) picture = std::make_unique<PictureInFlight>(fileSystem_, *path, row, host);
+    if (path) picture = std::make_unique<PictureInFlight>(fileSystem_, *path, row, address, host);
     // A picture with nowhere to go is not fetched at all.
     if (picture && picture->file.isOpen() && loop_.usable()) {
       // After a picture that never reached its host, the next one there gets one try: the host
       // is found gone within seconds instead of after every picture's back-off.
       const std::optional<int> maxTries = queues_.inDoubt(host) ? std::optional<int>(1) : std::nullopt;
-      picture->request = prepareHttpRequest(address, picture->exchange, picture->sink, picture->restart, maxTries);
+      picture->request =
+          prepareHttpRequest(address, picture->exchange, picture->sink, picture->restart, picture->check, maxTries);
     }
     if (!picture || !picture->request) {
       queues_.ended(host, RowOutcome::Failed);
@@ -209,7 +247,7 @@ class DownloadRun {
         ++picture;
         continue;
       }
-      const RowOutcome outcome = outcomeOf(**picture);
+      const RowOutcome outcome = outcomeOf(**picture, postAddress_);
       const int row = (*picture)->row;
       queues_.ended((*picture)->host, outcome);
       picture = inFlight_.erase(picture);
@@ -256,6 +294,7 @@ class DownloadRun {
   FileSystem& fileSystem_;
   const std::filesystem::path& pictureHome_;
   const int totalLength_;
+  const Text postAddress_;
   const int picturesInFlight_;
   HostQueues queues_;
   DownloadCount& count_;
@@ -273,11 +312,16 @@ void downloadAll(CommandContext& context, FileSystem& fileSystem, const std::fil
                  RowChoice choice, const DownloadPace& pace) {
   WindowServices& window = context.window;
   // Read once: rows are not counted again during the run.
-  const std::vector<int> rows = rowsToFetch(window, choice);
+  std::vector<int> rows = rowsToFetch(window, choice);
   DownloadCount count{.saved = window.rowCount() - static_cast<int>(rows.size()), .rows = window.rowCount()};
   startLongCommand(window, downloadStatus(count));
-  if (!prepareFolder(fileSystem, window.caption(), pictureHome)) {
-    window.messageBox(kFolderFailedMessage, MessageIcon::Error);
+  const bool folderReady = prepareFolder(fileSystem, window.caption(), pictureHome);
+  if (!folderReady) window.messageBox(kFolderFailedMessage, MessageIcon::Error);
+  // Finishing fetches only what the folder lacks; download all fetches every row anew.
+  if (choice == RowChoice::NotSaved && folderReady) {
+    rows = rowsNotInFolder(context, fileSystem, std::move(rows), textLength(context.post.pictureTotal), pictureHome,
+                           count);
+    window.showStatus(downloadStatus(count));
   }
   const std::optional<DownloadEnd> end = DownloadRun(context, fileSystem, pictureHome, pace, count).fetch(rows);
   // The controls are gone with the window: nothing is left to mark or unlock.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -170,7 +171,60 @@ bool FileSystem::writeBytes(int descriptor, std::string_view bytes) {
 }
 
 bool FileSystem::flushToDisk(int descriptor) {
-  return ::fsync(descriptor) == 0;
+  // The data and the size it needs to be read back; the times of the file may follow later.
+  return ::fdatasync(descriptor) == 0;
+}
+
+bool FileSystem::setAttribute(int descriptor, const FileAttribute& attribute) {
+  return ::fsetxattr(descriptor, attribute.name.c_str(), attribute.value.data(), attribute.value.size(), 0) == 0;
+}
+
+bool FileSystem::renameIfFree(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  // A file system that cannot rename without replacing: the name is looked at first instead.
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  return !exists(to) && ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+std::vector<std::string> FileSystem::fileNamesIn(const std::filesystem::path& folder) const {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (auto entry = std::filesystem::directory_iterator(folder, error);
+       !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+    std::error_code unreadable;
+    if (entry->is_regular_file(unreadable) && !entry->is_symlink(unreadable)) {
+      names.push_back(entry->path().filename().native());
+    }
+  }
+  return names;
+}
+
+std::optional<FileStart> FileSystem::readStart(const std::filesystem::path& path, std::size_t count) const {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (descriptor < 0) return std::nullopt;
+  struct stat status;
+  std::optional<FileStart> start;
+  if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
+    start.emplace();
+    start->bytes.resize(count);
+    std::size_t read = 0;
+    while (read < count) {
+      const ssize_t got = ::read(descriptor, start->bytes.data() + read, count - read);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        start.reset();
+        break;
+      }
+      if (got == 0) break;
+      read += static_cast<std::size_t>(got);
+    }
+    if (start) {
+      start->bytes.resize(read);
+      start->whole = static_cast<std::size_t>(status.st_size) <= read;
+    }
+  }
+  ::close(descriptor);
+  return start;
 }
 
 bool FileSystem::renameOver(const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -199,27 +253,25 @@ bool FileSystem::FileInProgress::restart() {
   return false;
 }
 
-bool FileSystem::FileInProgress::commit() {
+bool FileSystem::FileInProgress::commit(const std::vector<FileAttribute>& attributes) {
   if (!isOpen()) return false;
-  // Only a file that replaces an earlier one waits for the disk: renamed over it unflushed, a crash
-  // could leave neither picture. A new name has nothing to lose, and skipping the wait keeps a
-  // folder of hundreds of pictures as fast as the network delivers them.
-  const bool replacing = fileSystem_.exists(target_);
-  const bool flushed = !replacing || fileSystem_.flushToDisk(temporary_.descriptor);
-  // Still open, and so still locked, until it stands under the target's name: a copy clearing
-  // leftovers never takes it on the way.
-  if (!flushed || !nameTemporaryFile() || !fileSystem_.renameOver(temporary_.path, target_)) {
+  // Where the file came from is worth having, not worth a picture: a file system without
+  // attributes keeps the picture all the same.
+  for (const FileAttribute& attribute : attributes) fileSystem_.setAttribute(temporary_.descriptor, attribute);
+  // On the disk before it has a name to be found by: renamed or linked unflushed, a crash could
+  // leave an empty or partial file under the target's name, or neither picture where it replaced
+  // one. Still open, and so still locked, until it stands under the target's name: a copy
+  // clearing leftovers never takes it on the way.
+  if (!fileSystem_.flushToDisk(temporary_.descriptor) || !nameTemporaryFile() ||
+      !fileSystem_.renameOver(temporary_.path, target_)) {
     discard();
     return false;
   }
   temporary_.path.clear();
-  const bool closed = ::close(temporary_.descriptor) == 0;
+  // The bytes are on the disk already: a close that fails now loses nothing.
+  ::close(temporary_.descriptor);
   temporary_.descriptor = -1;
-  // A close that fails can mean the data of an unflushed new file never reached the disk; no
-  // earlier file is lost by taking it away again.
-  if (closed || replacing) return true;
-  ::unlink(target_.c_str());
-  return false;
+  return true;
 }
 
 bool FileSystem::FileInProgress::nameTemporaryFile() {

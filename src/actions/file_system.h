@@ -2,9 +2,12 @@
 // The few file operations the picture actions need, over POSIX. Folder and file names arrive
 // as GBK Text and go to disk as UTF-8, so they read correctly in a Linux file manager.
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/text_types.h"
 
@@ -12,6 +15,18 @@ namespace postpics {
 
 // The on-disk spelling of a GBK name.
 std::string fileSystemName(const Text& gbkName);
+
+// An extended attribute of a file, such as "user.xdg.origin.url".
+struct FileAttribute {
+  std::string name;
+  std::string value;
+};
+
+// The first bytes of a file, and whether they are all of it.
+struct FileStart {
+  std::string bytes;
+  bool whole = false;
+};
 
 class FileSystem {
  public:
@@ -28,6 +43,13 @@ class FileSystem {
   // Removes the temporary files in folder that a save killed or crashed on its way left behind,
   // passing over every one a running save (of this or another copy of the program) still holds.
   void removeLeftovers(const std::filesystem::path& folder);
+  // The names of the regular files directly in folder; none when it cannot be read.
+  std::vector<std::string> fileNamesIn(const std::filesystem::path& folder) const;
+  // Up to count bytes from the start of the regular file at path; none when it cannot be read.
+  std::optional<FileStart> readStart(const std::filesystem::path& path, std::size_t count) const;
+  // Gives the file at from the name to, only while no file has that name: it never replaces one.
+  // The file keeps its attributes; no copy or second link of it is left.
+  virtual bool renameIfFree(const std::filesystem::path& from, const std::filesystem::path& to);
 
  protected:
   struct TemporaryFile {
@@ -45,7 +67,10 @@ class FileSystem {
   // give a file without a name a name. Without it (no /proc mounted) no such file can be kept.
   virtual std::filesystem::path openFileLinks() const;
   virtual bool writeBytes(int descriptor, std::string_view bytes);
+  // Waits until every byte written to descriptor is on the disk, and what is needed to read them.
   virtual bool flushToDisk(int descriptor);
+  // False where the file system keeps no extended attributes (or refuses this one).
+  virtual bool setAttribute(int descriptor, const FileAttribute& attribute);
   virtual bool renameOver(const std::filesystem::path& from, const std::filesystem::path& to);
 
  private:
@@ -78,9 +103,11 @@ class FileSystem::FileInProgress {
   // Throws away every byte appended so far, so the file can start over. False (and the temporary
   // file removed) when that fails.
   bool restart();
-  // Renames the file over the target (when it replaces an earlier file, once flushed to disk).
-  // False on any failure, the temporary file then removed.
-  bool commit();
+  // Gives the file attributes (as far as the file system keeps them: one that keeps none is no
+  // failure), waits until its bytes are on the disk, and only then gives it the target's name,
+  // replacing any earlier file there: a power cut never leaves an empty or partial file under the
+  // target's name. False on any other failure, the temporary file then removed.
+  bool commit(const std::vector<FileAttribute>& attributes = {});
 
  private:
   friend class FileSystem;

@@ -4,7 +4,7 @@
 // whole album held no picture.
 
 #include "window/command_context.h"
-#include "window/window_texts.h"
+#include "window/command_results.h"
 
 namespace postpics {
 

@@ -2,6 +2,7 @@
 
 #include "analysis/album_listing.h"
 #include "window/long_command.h"
+#include "window/command_results.h"
 #include "window/window_texts.h"
 #include "script/escape_decoding.h"
 #include "text/codepage.h"

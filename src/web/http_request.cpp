@@ -54,8 +54,9 @@ HttpResponse performWithProxy(const Text& address, HttpExchange& exchange, const
 }  // namespace
 
 std::unique_ptr<RequestTries> prepareHttpRequest(const Text& address, HttpExchange& exchange, const BodySink& sink,
-                                                 const BodyRestart& restart, std::optional<int> maxTries) {
-  return prepare(address, exchange, exchange.proxy, {&sink, &restart}, maxTries);
+                                                 const BodyRestart& restart, const BodyStartCheck& check,
+                                                 std::optional<int> maxTries) {
+  return prepare(address, exchange, exchange.proxy, {&sink, &restart, &check}, maxTries);
 }
 
 void finishExchange(HttpExchange& exchange, const TransferResult& result) {
@@ -68,8 +69,8 @@ HttpResponse performHttpRequest(const Text& address, HttpExchange& exchange) {
 }
 
 HttpResponse performHttpRequest(const Text& address, HttpExchange& exchange, const BodySink& sink,
-                                const BodyRestart& restart) {
-  return performWithProxy(address, exchange, exchange.proxy, {&sink, &restart});
+                                const BodyRestart& restart, const BodyStartCheck& check) {
+  return performWithProxy(address, exchange, exchange.proxy, {&sink, &restart, &check});
 }
 
 Bytes httpRequest(const Text& address, HttpExchange& exchange) {

@@ -70,19 +70,21 @@ HttpResponse performHttpRequest(const Text& address, HttpExchange& exchange);
 // away what sink took; a restart that fails ends the request. The outcome is completed only when
 // sink holds the whole body of one version: its length reached, its chunked end read, or a 416
 // for the bytes past its end naming the same total and version. Its status is then that of the
-// answer the body is of.
+// answer the body is of. check, when given, sees the first bytes of every body that starts from
+// its beginning before sink does: a body it refuses never reaches sink, ends its try as a busy
+// answer does (tried again after the policy's wait) and is not read on.
 HttpResponse performHttpRequest(const Text& address, HttpExchange& exchange, const BodySink& sink,
-                                const BodyRestart& restart);
+                                const BodyRestart& restart, const BodyStartCheck& check = {});
 
 class RequestTries;
 struct TransferResult;
 
 // The same request as performHttpRequest with a sink, made ready to run beside others on a
-// transfer loop (web/transfer_loop.h) instead of to its end at once; exchange, sink and restart
-// must outlive it, and exchange.whileWaiting is not used: the loop's caller has the turns.
+// transfer loop (web/transfer_loop.h) instead of to its end at once; exchange, sink, restart and
+// check must outlive it, and exchange.whileWaiting is not used: the loop's caller has the turns.
 // maxTries, when given, caps the policy's tries. Null when the address names nothing to ask.
 std::unique_ptr<RequestTries> prepareHttpRequest(const Text& address, HttpExchange& exchange, const BodySink& sink,
-                                                 const BodyRestart& restart,
+                                                 const BodyRestart& restart, const BodyStartCheck& check,
                                                  std::optional<int> maxTries = std::nullopt);
 // Fills exchange's outputs from the last try of a prepared request once it is done.
 void finishExchange(HttpExchange& exchange, const TransferResult& result);

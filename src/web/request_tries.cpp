@@ -53,7 +53,9 @@ TransferResult stoppedByCaller(TransferResult result) {
 std::optional<TryVerdict> bodyVerdict(BodyState state) {
   switch (state) {
     case BodyState::Whole: return TryVerdict::Done;
-    case BodyState::TryAgain: return TryVerdict::TryAgain;
+    case BodyState::TryAgain:
+    // An error page sent as a success (a verification page, a busy page) may give way to the body.
+    case BodyState::NotWanted: return TryVerdict::TryAgain;
     case BodyState::Stuck: return TryVerdict::GiveUp;
     case BodyState::PartTaken:
     case BodyState::ByTransfer: break;
@@ -66,7 +68,7 @@ std::optional<TryVerdict> bodyVerdict(BodyState state) {
 RequestTries::RequestTries(const TransferTarget& target, TransferPlan plan, const BodyTaker& taker,
                            std::optional<int> maxTries)
     : target_(target), plan_(std::move(plan)), settings_(transferSettings()) {
-  if (taker.sink != nullptr) judge_.emplace(*taker.sink, taker.restart);
+  if (taker.sink != nullptr) judge_.emplace(*taker.sink, taker.restart, taker.check);
   plan_.answerBody.judge = judge_ ? &*judge_ : nullptr;
   // A request with a body may have been acted on already: it is never sent twice.
   lastTry_ = plan_.body != nullptr ? 1 : std::max(1, settings_.retry.maxTries);

@@ -13,10 +13,12 @@
 namespace postpics {
 
 // Where the body of an answer goes: into the result, or piece by piece into sink, which restart
-// (may be null) empties when the body must start over.
+// (may be null) empties when the body must start over, once check (may be null) has taken its
+// first bytes.
 struct BodyTaker {
   const BodySink* sink = nullptr;  // null: held in the result's body
   const BodyRestart* restart = nullptr;
+  const BodyStartCheck* check = nullptr;
 };
 
 class RequestTries {

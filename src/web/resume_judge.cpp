@@ -1,6 +1,8 @@
 #include "web/resume_judge.h"
 
+#include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "web/http_status.h"
 
@@ -14,7 +16,8 @@ constexpr long kRangeNotSatisfiable = 416;
 
 }  // namespace
 
-ResumeJudge::ResumeJudge(const BodySink& sink, const BodyRestart* restart) : sink_(sink), restart_(restart) {}
+ResumeJudge::ResumeJudge(const BodySink& sink, const BodyRestart* restart, const BodyStartCheck* check)
+    : sink_(sink), restart_(restart), check_(check != nullptr && *check ? check : nullptr) {}
 
 bool ResumeJudge::prepareNextTry() {
   if (stuck_) return false;
@@ -27,10 +30,7 @@ Text ResumeJudge::startTry() {
   rangeFrom_.reset();
   use_ = BodyUse::Refuse;
   admitted_ = false;
-  failsTry_ = false;
-  answerIsPart_ = false;
-  answerEnd_.reset();
-  answerTaken_ = 0;
+  forgetAnswer();
   if (whole_ || held_ == 0 || !validator_ || startOver_) return Text();
   rangeFrom_ = held_;
   return resumeHeaderLines(held_, *validator_);
@@ -38,12 +38,19 @@ Text ResumeJudge::startTry() {
 
 BodyUse ResumeJudge::admit(const AnswerHead& head) {
   admitted_ = true;
+  forgetAnswer();
+  use_ = rangeFrom_ ? admitRanged(head) : admitPlain(head);
+  return use_;
+}
+
+void ResumeJudge::forgetAnswer() {
   failsTry_ = false;
   answerIsPart_ = false;
   answerEnd_.reset();
   answerTaken_ = 0;
-  use_ = rangeFrom_ ? admitRanged(head) : admitPlain(head);
-  return use_;
+  startUntold_ = false;
+  refused_ = false;
+  start_.clear();
 }
 
 BodyUse ResumeJudge::admitPlain(const AnswerHead& head) {
@@ -81,6 +88,8 @@ BodyUse ResumeJudge::beginWhole(const AnswerHead& head) {
   total_ = head.status == kNoContent ? std::optional<std::int64_t>(0) : head.contentLength;
   framed_ = head.chunked || total_.has_value();
   answerEnd_ = total_;
+  startUntold_ = check_ != nullptr;
+  contentType_ = head.contentType.value_or(Text());
   return BodyUse::Take;
 }
 
@@ -124,24 +133,71 @@ bool ResumeJudge::emptySink() {
 }
 
 bool ResumeJudge::take(std::string_view piece) {
-  if (use_ != BodyUse::Take || stuck_) return false;
-  const std::int64_t room = answerEnd_ ? *answerEnd_ - held_ : std::numeric_limits<std::int64_t>::max() - held_;
+  if (use_ != BodyUse::Take || stuck_ || refused_) return false;
+  const std::int64_t arrived = held_ + static_cast<std::int64_t>(start_.size());
+  const std::int64_t room = answerEnd_ ? *answerEnd_ - arrived : std::numeric_limits<std::int64_t>::max() - arrived;
   const bool overran = static_cast<std::uint64_t>(piece.size()) > static_cast<std::uint64_t>(room);
   // Bytes past where the answer said it ends are none of the body.
   if (overran) piece = piece.substr(0, static_cast<std::size_t>(room));
-  if (!piece.empty() && !sink_(piece)) {
+  if (startUntold_ && !lookAtStart(piece)) return false;
+  if (!piece.empty() && !passOn(piece)) return false;
+  if (overran) failsTry_ = true;
+  return !overran;
+}
+
+bool ResumeJudge::passOn(std::string_view piece) {
+  if (!sink_(piece)) {
     // What the sink holds is no longer known: it can only start over, which a full disk will not let it.
     stuck_ = true;
     return false;
   }
   held_ += static_cast<std::int64_t>(piece.size());
   answerTaken_ += static_cast<std::int64_t>(piece.size());
-  if (overran) failsTry_ = true;
-  return !overran;
+  return true;
+}
+
+bool ResumeJudge::lookAtStart(std::string_view& piece) {
+  const std::size_t looked = std::min(piece.size(), kLongestBodyStart - start_.size());
+  start_.append(piece.substr(0, looked));
+  piece.remove_prefix(looked);
+  // Only a body that starts from its beginning is looked at, so nothing is held before it.
+  const bool whole = answerEnd_ && static_cast<std::int64_t>(start_.size()) == *answerEnd_;
+  const BodyStart verdict = (*check_)(contentType_, start_, whole);
+  if (verdict == BodyStart::Refuse) return refuseBody();
+  if (verdict == BodyStart::NeedMore && !whole && start_.size() < kLongestBodyStart) return true;
+  startUntold_ = false;
+  const std::string start = std::exchange(start_, std::string());
+  return start.empty() || passOn(start);
+}
+
+void ResumeJudge::settleStart(bool clean) {
+  startUntold_ = false;
+  const std::string start = std::exchange(start_, std::string());
+  // A body cut short was no answer either way; the next try asks for it from its start.
+  const bool whole = total_ ? static_cast<std::int64_t>(start.size()) == *total_ : clean && framed_;
+  if (!whole) return;
+  if ((*check_)(contentType_, start, true) == BodyStart::Refuse) {
+    refuseBody();
+    return;
+  }
+  if (!start.empty()) passOn(start);
+}
+
+bool ResumeJudge::refuseBody() {
+  refused_ = true;
+  startUntold_ = false;
+  start_.clear();
+  validator_.reset();
+  total_.reset();
+  framed_ = false;
+  bodyStatus_ = 0;
+  return false;
 }
 
 BodyState ResumeJudge::settle(bool clean) {
+  if (startUntold_) settleStart(clean);
   if (stuck_) return BodyState::Stuck;
+  if (refused_) return BodyState::NotWanted;
   if (whole_) return BodyState::Whole;
   if (!admitted_) return BodyState::ByTransfer;
   if (use_ == BodyUse::Take && total_ && held_ == *total_) {

@@ -5,12 +5,15 @@
 // whole only when that proof covers every byte from the first to the last, all of one version.
 // Everything else a host may answer (a part from elsewhere, one that came unasked, one of
 // another version, a total that changed, a status that is no body) is kept out of the sink, and
-// the next try starts the body over from its first byte.
+// the next try starts the body over from its first byte. A caller may also check the first bytes
+// of each body that starts from its beginning: they wait aside until the check has decided, and a
+// body it refuses never reaches the sink.
 //
 // It decides on what the answers say alone, so a test can hand it any sequence of answers.
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "text/text_types.h"
@@ -32,13 +35,15 @@ enum class BodyState {
   PartTaken,    // a part arrived whole and the rest is still to come: ask for it at once
   TryAgain,     // the try failed the body (no part of it, an unprovable end): try again
   Stuck,        // the sink holds what can never become the body: no try can mend it
+  NotWanted,    // the caller's check refused the body's first bytes: another try may bring the body
   ByTransfer,   // nothing to say: judge the try by how its transfer ended
 };
 
 class ResumeJudge {
  public:
-  // sink takes the body; restart (may be null) empties it so the body can start over.
-  ResumeJudge(const BodySink& sink, const BodyRestart* restart);
+  // sink takes the body; restart (may be null) empties it so the body can start over; check (may be
+  // null) looks at the first bytes of every body that starts from its beginning.
+  ResumeJudge(const BodySink& sink, const BodyRestart* restart, const BodyStartCheck* check = nullptr);
 
   // Before a try that follows a failed one: when it must ask for the whole body again, what the
   // sink holds is thrown away now. False when that cannot be done: the request must end.
@@ -61,6 +66,8 @@ class ResumeJudge {
   TransferProgress progress() const;
 
  private:
+  // Clears what was known of the answer before: a new try, or the next header block of one.
+  void forgetAnswer();
   BodyUse admitPlain(const AnswerHead& head);
   BodyUse admitRanged(const AnswerHead& head);
   BodyUse beginWhole(const AnswerHead& head);
@@ -68,9 +75,21 @@ class ResumeJudge {
   bool provesWholeByRangeNotSatisfiable(const AnswerHead& head) const;
   BodyUse mismatch();
   bool emptySink();
+  // Hands piece on to the sink and counts it as held.
+  bool passOn(std::string_view piece);
+  // Adds what piece brings of the body's start to the bytes waiting for the check, and hands them
+  // on once it has taken the body; piece loses what went there. False when the check refused it,
+  // or the sink did.
+  bool lookAtStart(std::string_view& piece);
+  // The body ended before its start was told: whether the check takes it, once it is known whole.
+  void settleStart(bool clean);
+  // Forgets the body the check refused: nothing of it was held, and nothing of it is to be resumed.
+  // False, so that take ends the transfer.
+  bool refuseBody();
 
   const BodySink& sink_;
   const BodyRestart* restart_;
+  const BodyStartCheck* check_;
 
   // What the sink holds: held_ bytes from the first, all of the version validator_ names.
   std::int64_t held_ = 0;
@@ -91,6 +110,11 @@ class ResumeJudge {
   bool answerIsPart_ = false;              // its answer is a part that continues the bytes held
   std::optional<std::int64_t> answerEnd_;  // the byte after the last one its answer may bring
   std::int64_t answerTaken_ = 0;
+  // The start of its body, waiting for the check while startUntold_; refused_ once it refused it.
+  bool startUntold_ = false;
+  bool refused_ = false;
+  Text contentType_;
+  std::string start_;
 };
 
 }  // namespace postpics

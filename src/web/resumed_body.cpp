@@ -87,6 +87,7 @@ AnswerHead answerHeadOf(std::string_view headerBlock) {
     head.contentLength = digitsValue(*length);
   }
   head.contentRange = fieldValue(headerBlock, "Content-Range");
+  head.contentType = fieldValue(headerBlock, "Content-Type");
   return head;
 }
 

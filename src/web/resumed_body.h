@@ -38,6 +38,7 @@ struct AnswerHead {
   std::optional<std::int64_t> contentLength;  // none when absent, unreadable, or under chunked framing
   bool chunked = false;                       // Transfer-Encoding ends in chunked: the end is marked
   std::optional<Text> contentRange;           // the raw value, when there is one
+  std::optional<Text> contentType;            // the raw value, when there is one
 };
 AnswerHead answerHeadOf(std::string_view headerBlock);
 

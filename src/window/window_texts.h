@@ -33,35 +33,6 @@ inline Text listingStatus(int pages, int pictures) {
   return "\xD2\xD1\xB6\xC1\xC8\xA1 " + toText(pages) + " \xD2\xB3\xA3\xAC\xD2\xD1\xC1\xD0\xB3\xF6 " +
          toText(pictures) + " \xD5\xC5\xCD\xBC\xC6\xAC";
 }
-// How a listing ended.
-enum class ListingEnd { Complete, Stopped, Incomplete };
-// "分析完成，共 <n> 张图片", "已停止，已列出 <n> 张图片", "列表不完整，只有 <n> 张图片"
-inline Text listingEndStatus(ListingEnd end, int pictures) {
-  const char* opening = end == ListingEnd::Complete  ? "\xB7\xD6\xCE\xF6\xCD\xEA\xB3\xC9\xA3\xAC\xB9\xB2 "
-                        : end == ListingEnd::Stopped ? "\xD2\xD1\xCD\xA3\xD6\xB9\xA3\xAC\xD2\xD1\xC1\xD0\xB3\xF6 "
-                                                     : "\xC1\xD0\xB1\xED\xB2\xBB\xCD\xEA\xD5\xFB\xA3\xAC\xD6\xBB\xD3\xD0 ";
-  return opening + toText(pictures) + " \xD5\xC5\xCD\xBC\xC6\xAC";
-}
-
-// Download all counts over the whole list: a row already √ that the run passes over counts as saved.
-struct DownloadCount {
-  int saved = 0;
-  int failed = 0;
-  int rows = 0;
-};
-// "已保存 <saved>/<rows>，失败 <failed>"
-inline Text downloadStatus(const DownloadCount& count) {
-  return "\xD2\xD1\xB1\xA3\xB4\xE6 " + toText(count.saved) + "/" + toText(count.rows) + "\xA3\xAC\xCA\xA7\xB0\xDC " +
-         toText(count.failed);
-}
-enum class DownloadEnd { Complete, Stopped, ForumUnreachable };
-// "下载完成：…", "已停止：…", "无法连接论坛：…" before the counts.
-inline Text downloadEndStatus(DownloadEnd end, const DownloadCount& count) {
-  const char* opening = end == DownloadEnd::Complete  ? "\xCF\xC2\xD4\xD8\xCD\xEA\xB3\xC9\xA3\xBA"
-                        : end == DownloadEnd::Stopped ? "\xD2\xD1\xCD\xA3\xD6\xB9\xA3\xBA"
-                                                      : "\xCE\xDE\xB7\xA8\xC1\xAC\xBD\xD3\xC2\xDB\xCC\xB3\xA3\xBA";
-  return opening + downloadStatus(count);
-}
 // Shown when download all gives up on a forum that no longer answers a connection: what is saved
 // stays, and "下载未完成的" fetches the rest once it is back.
 // "无法连接论坛，已保存<saved>张图片，还有<left>张未下载!"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -14,6 +15,7 @@
 #include "failing_file_system.h"
 #include "open_files.h"
 #include "scratch_files.h"
+#include "xattrs.h"
 #include "support/forum_server.h"
 #include "support/status_marks.h"
 #include "web/transfer_settings.h"
@@ -108,6 +110,7 @@ class DownloadAllTest : public ::testing::Test {
     TransferSettings settings = originalSettings;
     settings.connectTimeoutSeconds = 2;
     settings.stallWindowSeconds = 1;  // a stalled answer is given up quickly
+    settings.retry.firstWait = std::chrono::milliseconds(1);  // and a failed try is tried again at once
     setTransferSettingsForTesting(settings);
     window.setCaption(kGbkTitle);
   }
@@ -164,17 +167,6 @@ TEST_F(DownloadAllTest, SavesEachPictureAsServedAndMarksItsRow) {
   std::multiset<std::string> expected;
   for (int number = 1; number <= 3; ++number) expected.insert("GET " + picturePath(number) + " HTTP/1.1");
   EXPECT_EQ(requestLines, expected);
-}
-
-TEST_F(DownloadAllTest, EmptyBodyOfASuccessIsSavedAsAnEmptyFile) {
-  forum.handle(picturePath(1), [](const auto&) { return pictureReply(""); });
-  addRow(forum.httpUrl(picturePath(1)));
-
-  run();
-
-  EXPECT_EQ(marks(), std::vector<Text>{kSaved});
-  EXPECT_EQ(entriesBelow(folder()), std::set<std::string>{savedName("01", 1)});
-  EXPECT_EQ(readFile(folder() / savedName("01", 1)), "");
 }
 
 TEST_F(DownloadAllTest, ExistingFolderIsReusedWithoutAMessage) {
@@ -312,9 +304,35 @@ TEST_F(DownloadAllTest, FullDiskKeepsEarlierPicturesAndLeavesNoTemporaryFile) {
   EXPECT_EQ(readFile(folder() / savedName("01", 1)), pictureBytes(1));
 }
 
+// A saved picture names its address and its post's; a file system that keeps no attributes still
+// keeps the picture, and its row is √ all the same.
+TEST_F(DownloadAllTest, SavedPictureSaysWhereItCameFromWhereTheFileSystemLetsIt) {
+  post.threadId = "8100000042";
+  addServedPicture(1);
+  const std::filesystem::path saved = folder() / savedName("01", 1);
+  FailingFileSystem withoutAttributes(FailingFileSystem::Step::Attribute);
+
+  run(withoutAttributes);
+
+  EXPECT_EQ(marks(), std::vector<Text>{kSaved});
+  EXPECT_EQ(readFile(saved), pictureBytes(1));
+  EXPECT_EQ(attributeOf(saved, "user.xdg.origin.url"), std::nullopt);
+
+  if (!keepsUserAttributes(folder())) GTEST_SKIP() << "the scratch folder keeps no user attributes";
+  run();
+
+  EXPECT_EQ(marks(), std::vector<Text>{kSaved});
+  EXPECT_EQ(attributeOf(saved, "user.xdg.origin.url"), forum.httpUrl(picturePath(1)));
+  EXPECT_EQ(attributeOf(saved, "user.xdg.referrer.url"), "https://" + forum.host() + "/p/8100000042");
+}
+
 // What has arrived of a picture lies on disk in its folder, not in memory, while the rest is still
-// on its way. The forum drips the picture until the stall rule gives up on it.
+// on its way. The forum drips the picture until the stall rule gives up on it, late enough for
+// its first bytes to have shown it is a picture.
 TEST_F(DownloadAllTest, PictureGoesToDiskWhileItArrives) {
+  TransferSettings settings = transferSettings();
+  settings.stallWindowSeconds = 3;
+  setTransferSettingsForTesting(settings);
   const std::string picture = pictureBytes(1);
   forum.handle(picturePath(1), [picture](const auto&) {
     Reply dripping = pictureReply(picture);
@@ -450,6 +468,11 @@ struct FailureCase {
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
+// What the forum's picture host shows a client it takes for a robot, with 200.
+const std::string kVerificationPage =
+    "\r\n<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>\xE7\x99\xBE\xE5\xBA\xA6\xE5\xAE\x89"
+    "\xE5\x85\xA8\xE9\xAA\x8C\xE8\xAF\x81</title></head><body><div id=\"verify\"></div></body></html>\n";
+
 Reply withEnding(Reply reply, Reply::Ending ending) {
   reply.ending = ending;
   return reply;
@@ -494,7 +517,13 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"Stalled", withEnding(pictureReply(pictureBytes(9)), Reply::Ending::StallAfterHeaders)},
         FailureCase{"ErrorPageWithBody", withStatus(Reply::text("<html>forbidden</html>"), 403, "Forbidden")},
         FailureCase{"RedirectWithoutTarget", withStatus(pictureReply(pictureBytes(9)), 302, "Found")},
-        FailureCase{"DeadPort", std::nullopt}),
+        FailureCase{"DeadPort", std::nullopt},
+        // Answers of 200 that are no picture: what a host sends while it wants a person to prove
+        // they are one, or has nothing to show. Whatever the label, they are no picture.
+        FailureCase{"VerificationPage", Reply::text(kVerificationPage, "text/html; charset=utf-8")},
+        FailureCase{"EmptyBody", pictureReply("")},
+        FailureCase{"HtmlLabelledAsJpeg", pictureReply(kVerificationPage)},
+        FailureCase{"JsonError", Reply::text(R"({"error_code":110,"error_msg":"need verify"})", "application/json")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ZeroPadCase {

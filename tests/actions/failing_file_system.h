@@ -1,7 +1,8 @@
 #pragma once
-// The real file layer with one step of a save made to fail, as a full disk, a read-only folder
-// or a broken device would make it fail; and the real layer on a file system that offers no
-// files without a name, as some network and older file systems do.
+// The real file layer with one step of a save made to fail, as a full disk, a read-only folder,
+// a broken device or a file system without extended attributes would make it fail; and the real
+// layer on a file system that offers no files without a name, as some network and older file
+// systems do.
 
 #include <cerrno>
 #include <string_view>
@@ -19,7 +20,8 @@ enum class Temporaries {
 
 class FailingFileSystem : public FileSystem {
  public:
-  enum class Step { None, CreateTemporary, Write, Flush, Rename };
+  // Attribute: a file system that keeps no extended attributes, as some network ones and FAT do.
+  enum class Step { None, CreateTemporary, Write, Flush, Attribute, Rename };
 
   explicit FailingFileSystem(Step failing, Temporaries temporaries = Temporaries::Unnamed)
       : failing_(failing), temporaries_(temporaries) {}
@@ -46,6 +48,11 @@ class FailingFileSystem : public FileSystem {
   }
   bool flushToDisk(int descriptor) override {
     return failing_ != Step::Flush && FileSystem::flushToDisk(descriptor);
+  }
+  bool setAttribute(int descriptor, const FileAttribute& attribute) override {
+    if (failing_ != Step::Attribute) return FileSystem::setAttribute(descriptor, attribute);
+    errno = ENOTSUP;
+    return false;
   }
   bool renameOver(const std::filesystem::path& from, const std::filesystem::path& to) override {
     return failing_ != Step::Rename && FileSystem::renameOver(from, to);

@@ -1,5 +1,7 @@
 #include "actions/file_system.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -12,6 +14,7 @@
 #include "failing_file_system.h"
 #include "open_files.h"
 #include "scratch_files.h"
+#include "xattrs.h"
 
 namespace postpics {
 namespace {
@@ -116,21 +119,14 @@ TEST_P(FailedNewSaveTest, CreatesNoFileWhereNoneWas) {
   EXPECT_TRUE(entriesBelow(folder.path()).empty());
 }
 
-// A new file does not wait for the disk, so its save has no flush step to fail.
+// A new file waits for the disk as a replacing one does: a name given to bytes that may not be
+// there after a power cut would pass an empty file for a saved picture.
 INSTANTIATE_TEST_SUITE_P(EachStep, FailedNewSaveTest,
                          ::testing::ValuesIn(bothKindsOfTemporary({{"CreateTemporary", Step::CreateTemporary},
                                                                    {"Write", Step::Write},
+                                                                   {"Flush", Step::Flush},
                                                                    {"Rename", Step::Rename}})),
                          caseName);
-
-TEST_F(FileSystemTest, NewFileIsSavedWithoutWaitingForTheDisk) {
-  FailingFileSystem fileSystem(FailingFileSystem::Step::Flush);
-
-  EXPECT_TRUE(saveWhole(fileSystem, target, kNewPicture));
-
-  EXPECT_EQ(readFile(target), kNewPicture);
-  EXPECT_EQ(entriesBelow(folder.path()), std::set<std::string>{"01_picture.jpg"});
-}
 
 struct WaitingPiecesCase {
   const char* name;
@@ -169,6 +165,108 @@ INSTANTIATE_TEST_SUITE_P(Temporaries, WaitingPiecesTest,
                                            WaitingPiecesCase{"UnderAHiddenNameWithoutProc",
                                                              Temporaries::WithoutOpenFileLinks, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Notes each step of a save as it reaches the file system, and what the file's names are when its
+// bytes are flushed: the order a power cut can cost a picture in.
+class RecordingFileSystem : public FailingFileSystem {
+ public:
+  RecordingFileSystem(Temporaries temporaries, std::filesystem::path target)
+      : FailingFileSystem(Step::None, temporaries), target_(std::move(target)) {}
+
+  std::vector<std::string> steps;
+  nlink_t namesAtFlush = 0;
+  bool targetHeldTheNewBytesAtFlush = false;
+
+ protected:
+  bool writeBytes(int descriptor, std::string_view bytes) override {
+    steps.push_back("write");
+    return FailingFileSystem::writeBytes(descriptor, bytes);
+  }
+  bool setAttribute(int descriptor, const FileAttribute& attribute) override {
+    steps.push_back("attribute " + attribute.name);
+    return FailingFileSystem::setAttribute(descriptor, attribute);
+  }
+  bool flushToDisk(int descriptor) override {
+    steps.push_back("flush");
+    struct stat status;
+    if (::fstat(descriptor, &status) == 0) namesAtFlush = status.st_nlink;
+    targetHeldTheNewBytesAtFlush = readFile(target_) == kNewPicture;
+    return FailingFileSystem::flushToDisk(descriptor);
+  }
+  bool renameOver(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    steps.push_back("rename");
+    return FailingFileSystem::renameOver(from, to);
+  }
+
+ private:
+  std::filesystem::path target_;
+};
+
+struct OrderCase {
+  const char* name;
+  Temporaries temporaries;
+  nlink_t namesAtFlush;  // a file without a name has none; a named temporary file its hidden one
+};
+void PrintTo(const OrderCase& c, std::ostream* out) { *out << c.name; }
+
+class CommitOrderTest : public FileSystemTest, public ::testing::WithParamInterface<OrderCase> {};
+
+// The bytes are on the disk before the file has any name the program gives it: a power cut leaves
+// the earlier picture, or nothing, under the target's name, never an empty or partial file.
+TEST_P(CommitOrderTest, WritesThenFlushesThenNames) {
+  for (const bool replacing : {false, true}) {
+    SCOPED_TRACE(replacing ? "replacing an earlier file" : "a new file");
+    std::filesystem::remove(target);
+    if (replacing) writeFile(target, kEarlierPicture);
+    RecordingFileSystem fileSystem(GetParam().temporaries, target);
+    FileSystem::FileInProgress file = fileSystem.startFile(target);
+    ASSERT_TRUE(file.append(kNewPicture.substr(0, 5)));
+    ASSERT_TRUE(file.append(kNewPicture.substr(5)));
+
+    EXPECT_TRUE(file.commit({{"user.xdg.origin.url", "http://host/item/a.jpg"}}));
+
+    EXPECT_EQ(fileSystem.steps,
+              (std::vector<std::string>{"write", "write", "attribute user.xdg.origin.url", "flush", "rename"}));
+    EXPECT_EQ(fileSystem.namesAtFlush, GetParam().namesAtFlush);
+    EXPECT_FALSE(fileSystem.targetHeldTheNewBytesAtFlush);
+    EXPECT_EQ(readFile(target), kNewPicture);
+    EXPECT_EQ(entriesBelow(folder.path()), std::set<std::string>{"01_picture.jpg"});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Temporaries, CommitOrderTest,
+                         ::testing::Values(OrderCase{"WithoutAName", Temporaries::Unnamed, 0},
+                                           OrderCase{"UnderAHiddenName", Temporaries::Named, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileSystemTest, SavedFileSaysWhereItCameFrom) {
+  if (!keepsUserAttributes(folder.path())) GTEST_SKIP() << "the scratch folder keeps no user attributes";
+  for (const Temporaries temporaries : {Temporaries::Unnamed, Temporaries::Named}) {
+    std::filesystem::remove(target);
+    FailingFileSystem fileSystem(Step::None, temporaries);
+    FileSystem::FileInProgress file = fileSystem.startFile(target);
+    ASSERT_TRUE(file.append(kNewPicture));
+
+    EXPECT_TRUE(file.commit({{"user.xdg.origin.url", "http://host/item/a.jpg?sign=1"},
+                             {"user.xdg.referrer.url", "https://host/p/8100000077"}}));
+
+    EXPECT_EQ(attributeOf(target, "user.xdg.origin.url"), "http://host/item/a.jpg?sign=1");
+    EXPECT_EQ(attributeOf(target, "user.xdg.referrer.url"), "https://host/p/8100000077");
+  }
+}
+
+// A file system that keeps no attributes still keeps the picture.
+TEST_F(FileSystemTest, FileSystemWithoutAttributesStillSavesThePicture) {
+  FailingFileSystem fileSystem(Step::Attribute);
+  FileSystem::FileInProgress file = fileSystem.startFile(target);
+  ASSERT_TRUE(file.append(kNewPicture));
+
+  EXPECT_TRUE(file.commit({{"user.xdg.origin.url", "http://host/item/a.jpg"}}));
+
+  EXPECT_EQ(readFile(target), kNewPicture);
+  EXPECT_EQ(attributeOf(target, "user.xdg.origin.url"), std::nullopt);
+  EXPECT_EQ(entriesBelow(folder.path()), std::set<std::string>{"01_picture.jpg"});
+}
 
 // A download that hears of a server ignoring its request for the rest starts the file over.
 TEST_F(FileSystemTest, RestartedFileHoldsOnlyWhatCameAfter) {

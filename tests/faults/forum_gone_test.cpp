@@ -29,7 +29,6 @@ namespace {
 using namespace std::chrono_literals;
 using testsupport::Reply;
 
-
 enum class Outage { NothingListening, BlackHole, HandshakesCut };
 
 // Where a row's picture is: answered by the forum, missing there (404), or behind the outage.
@@ -41,6 +40,7 @@ struct OutageCase {
   std::vector<Place> pictures;
   std::vector<Text> marks;
   bool givesUp;
+  Text status;  // the status line at the end
   // Connects to the host behind the outage: every try of the first picture of a streak, one try
   // of each picture after it.
   int connectsBehindTheOutage;
@@ -124,16 +124,13 @@ TEST_P(ForumGoneTest, GivesUpAfterThreePicturesThatNeverReachedItAndSaysWhatIsLe
 
   EXPECT_EQ(marks(), outage.marks);
   EXPECT_EQ(connectsTo(port) - connectsBefore, outage.connectsBehindTheOutage) << "connection attempts";
-  const int failed = static_cast<int>(std::count(outage.marks.begin(), outage.marks.end(), kFailed));
-  const DownloadCount count{.saved = saved, .failed = failed, .rows = rows};
+  EXPECT_EQ(window.status(), outage.status);
   if (outage.givesUp) {
     ASSERT_EQ(window.messages().size(), 1u);
     EXPECT_EQ(window.messages()[0].text, forumGone(saved, rows - saved));
     EXPECT_EQ(window.messages()[0].icon, MessageIcon::Error);
-    EXPECT_EQ(window.status(), downloadEndStatus(DownloadEnd::ForumUnreachable, count));
   } else {
     EXPECT_TRUE(window.messages().empty());
-    EXPECT_EQ(window.status(), downloadEndStatus(DownloadEnd::Complete, count));
   }
   EXPECT_EQ(window.lockLog(), (std::vector<bool>{true, false}));
   EXPECT_FALSE(window.stopOffered());
@@ -149,22 +146,26 @@ using enum Place;
 
 const OutageCase kOutages[] = {
     {"NothingListeningAfterOneSaved", Outage::NothingListening, {Served, Gone, Gone, Gone, Gone, Gone},
-     {kSaved, kFailed, kFailed, kFailed, kUnmarked, kUnmarked}, true, 4 + 1 + 1},
+     {kSaved, kFailed, kFailed, kFailed, kUnmarked, kUnmarked}, true, shownAs("无法连接论坛：已保存 1/6，失败 3"),
+     4 + 1 + 1},
     {"BlackHoleAfterOneSaved", Outage::BlackHole, {Served, Gone, Gone, Gone, Gone, Gone},
-     {kSaved, kFailed, kFailed, kFailed, kUnmarked, kUnmarked}, true, 4 + 1 + 1},
+     {kSaved, kFailed, kFailed, kFailed, kUnmarked, kUnmarked}, true, shownAs("无法连接论坛：已保存 1/6，失败 3"),
+     4 + 1 + 1},
     {"HandshakesCutFromTheFirst", Outage::HandshakesCut, {Gone, Gone, Gone, Gone},
-     {kFailed, kFailed, kFailed, kUnmarked}, true, 4 + 1 + 1},
+     {kFailed, kFailed, kFailed, kUnmarked}, true, shownAs("无法连接论坛：已保存 0/4，失败 3"), 4 + 1 + 1},
     // A picture that came back from the same host (over plain HTTP, where only the TLS handshakes
     // are cut) breaks the streak: the next one that does not reach it starts a new streak with
     // all its tries. The last picture rides the kept connection of the one that came back.
     {"StreakBrokenByASavedPicture", Outage::HandshakesCut, {Gone, Gone, Served, Gone, Gone, Served},
-     {kFailed, kFailed, kSaved, kFailed, kFailed, kSaved}, false, 4 + 1 + 1 + 4 + 1},
+     {kFailed, kFailed, kSaved, kFailed, kFailed, kSaved}, false, shownAs("下载完成：已保存 2/6，失败 4"),
+     4 + 1 + 1 + 4 + 1},
     // Another host's pictures go on past the one that is gone; the run still says it gave up.
     {"AHealthyHostGoesOnPastOneThatIsGone", Outage::NothingListening, {Served, Gone, Gone, Gone, Gone, Served},
-     {kSaved, kFailed, kFailed, kFailed, kUnmarked, kSaved}, true, 4 + 1 + 1},
+     {kSaved, kFailed, kFailed, kFailed, kUnmarked, kSaved}, true, shownAs("无法连接论坛：已保存 2/6，失败 3"),
+     4 + 1 + 1},
     // Missing pictures were answered: the forum is there, however many fail in a row.
     {"MissingPicturesAreNoOutage", Outage::NothingListening, {Missing, Missing, Missing, Missing, Served},
-     {kFailed, kFailed, kFailed, kFailed, kSaved}, false, 0},
+     {kFailed, kFailed, kFailed, kFailed, kSaved}, false, shownAs("下载完成：已保存 1/5，失败 4"), 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Outages, ForumGoneTest, ::testing::ValuesIn(kOutages),

@@ -13,17 +13,15 @@
 #include "actions/download_all.h"
 #include "actions/scratch_files.h"
 #include "analysis/analyse_post.h"
+#include "expected_texts.h"
 #include "support/forum_site.h"
 #include "support/status_marks.h"
 #include "web/transfer_settings.h"
 #include "window/command_context.h"
 #include "window/memory_window.h"
-#include "window/window_texts.h"
 
 namespace postpics::faults {
 namespace {
-
-using testsupport::kSaved;
 
 enum class Command { Analyse, DownloadAll };
 
@@ -107,12 +105,10 @@ std::vector<Text> savedThenUnmarked(int saved, int rows) {
 const StopCase kStops[] = {
     // The post page and two album pages, then the stop at the twelfth row.
     {"AnalyseOnTheSecondAlbumPage", Command::Analyse, [](const MemoryWindow& window) { return window.rowCount() == 12; },
-     savedThenUnmarked(0, 12), 12,
-     // "已停止，已列出 12 张图片"
-     "\xD2\xD1\xCD\xA3\xD6\xB9\xA3\xAC\xD2\xD1\xC1\xD0\xB3\xF6 12 \xD5\xC5\xCD\xBC\xC6\xAC", 1 + 2},
+     savedThenUnmarked(0, 12), 12, shownAs("已停止，已列出 12 张图片"), 1 + 2},
     {"DownloadAllAfterTheThirdPicture", Command::DownloadAll,
      [](const MemoryWindow& window) { return window.cellText(2, 2) == kSaved; }, savedThenUnmarked(3, 25), 25,
-     downloadEndStatus(DownloadEnd::Stopped, {.saved = 3, .failed = 0, .rows = 25}), 3},
+     shownAs("已停止：已保存 3/25，失败 0"), 3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stops, StopBetweenRowsTest, ::testing::ValuesIn(kStops),

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -166,6 +167,11 @@ std::string repeated(const std::string& piece, int times) {
   for (int i = 0; i < times; ++i) text += piece;
   return text;
 }
+
+// What a picture host shows a client it takes for a robot, with 200.
+const std::string kVerificationPage =
+    "<!DOCTYPE html><html><head><title>\xE7\x99\xBE\xE5\xBA\xA6\xE5\xAE\x89\xE5\x85\xA8\xE9\xAA\x8C\xE8\xAF\x81"
+    "</title></head><body><div id=\"verify\"></div></body></html>";
 
 std::string pageOf(FaultStage& stage) { return testsupport::postPage(stage.site().host(), stage.scenario); }
 
@@ -460,6 +466,63 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"RedirectLoop", pictureAnswers(2, pictureRedirectingToItself), kMiddleFailed},
                       FaultCase{"HeaderBlockOver5000Bytes", pictureAnswers(2, pictureWithLargeHeaderBlock), kAllSaved},
                       FaultCase{"AddressClimbingOutOfTheFolder", addressClimbingOutOfTheFolder(), kAllSaved}),
+    rowName);
+
+// Picture 2 answered with 200 and body, labelled type: saved as it came when it is a picture,
+// whatever the label; marked × and the earlier run's file kept when it is none.
+Arrange pictureAnsweredWith(std::string body, std::string type) {
+  return [=](FaultStage& stage) {
+    stage.answerPicture(2, Reply::text(body, type));
+    stage.servedBodies[stage.published().pictureAddresses[1]] = body;
+  };
+}
+
+// Picture 2's host shows a verification page once, then the picture.
+Arrange verificationPageOnce() {
+  return [](FaultStage& stage) {
+    const std::string picture = stage.published().pictureBody(2);
+    auto answers = std::make_shared<int>(0);
+    const std::string path = testsupport::picturePath(stage.site().host(), stage.published().pictureIds[1]);
+    stage.site().server().handle(path, [answers, picture](const auto&) {
+      return ++*answers == 1 ? Reply::text(kVerificationPage, "text/html; charset=utf-8")
+                             : Reply::text(picture, "image/jpeg");
+    });
+  };
+}
+
+// The first bytes of the picture formats the forum's hosts serve, padded to a body.
+std::string pictureOpening(std::string signature) {
+  signature.resize(600, '\x5A');
+  return signature;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answer, WholeFlowFaultTest,
+    ::testing::Values(
+        FaultCase{"Png", pictureAnsweredWith(pictureOpening(std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16)),
+                                             "image/png"),
+                  kAllSaved},
+        FaultCase{"Gif", pictureAnsweredWith(pictureOpening("GIF89a"), "image/gif"), kAllSaved},
+        FaultCase{"Webp", pictureAnsweredWith(pictureOpening(std::string("RIFF\x58\x02\0\0WEBPVP8 ", 16)), "image/webp"),
+                  kAllSaved},
+        FaultCase{"JpegAsOctetStream", pictureAnsweredWith(pictureOpening("\xFF\xD8\xFF\xE0"), "application/octet-stream"),
+                  kAllSaved},
+        FaultCase{"JpegAsTextPlain", pictureAnsweredWith(pictureOpening("\xFF\xD8\xFF\xE0"), "text/plain"), kAllSaved},
+        FaultCase{"Svg",
+                  pictureAnsweredWith("<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"/>\n",
+                                      "image/svg+xml"),
+                  kAllSaved},
+        FaultCase{"HtmlPage", pictureAnsweredWith(kVerificationPage, "text/html; charset=utf-8"), kMiddleFailed},
+        FaultCase{"Empty", pictureFails(2, PictureAnswer::Empty), kMiddleFailed},
+        FaultCase{"HtmlLabelledAsJpeg", pictureAnsweredWith(kVerificationPage, "image/jpeg"), kMiddleFailed},
+        FaultCase{"JsonError", pictureAnsweredWith(R"({"no":110,"error":"need verify"})", "application/json"),
+                  kMiddleFailed},
+        // Read no further than its first bytes: a page that never ends is given up at once.
+        FaultCase{"EndlessHtmlLabelledAsJpeg",
+                  pictureAnswers(2, [](FaultStage&) { return withEnding(Reply::text(kVerificationPage, "image/jpeg"),
+                                                                        Reply::Ending::Endless); }),
+                  kMiddleFailed},
+        FaultCase{"VerificationPageOnce", verificationPageOnce(), kAllSaved}),
     rowName);
 
 // A title that cannot name one folder inside the program's: the message, and every picture failed.

@@ -77,7 +77,11 @@ ForumSite::ForumSite(ServerOptions options) : server_(std::move(options)) {
 PublishedPost ForumSite::publish(PostScenario scenario) {
   auto post = std::make_shared<PublishedPost>();
   post->pageUrl = "http://" + host() + "/p/" + scenario.threadId;
-  for (int number = 1; number <= scenario.pictureCount; ++number) {
+  if (scenario.pictureNumbers.empty()) {
+    for (int number = 1; number <= scenario.pictureCount; ++number) scenario.pictureNumbers.push_back(number);
+  }
+  scenario.pictureCount = static_cast<int>(scenario.pictureNumbers.size());
+  for (const int number : scenario.pictureNumbers) {
     post->pictureIds.push_back(pictureId(scenario.threadId, number));
     post->pictureAddresses.push_back(pictureAddress(host(), post->pictureIds.back()));
   }

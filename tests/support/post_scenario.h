@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace postpics::testsupport {
 
@@ -49,6 +50,11 @@ struct PostScenario {
   // first), pageSize of them (firstPageSize for pic_id=0, when not 0); the answer after the
   // last picture has an empty "images".
   int pictureCount = 25;
+  // The pictures the album lists, in order, by the number each was made with (its id and bytes
+  // are those of that number): a thread that has changed since it was first published, with a
+  // picture deleted, two swapped or more added. Empty: 1 to pictureCount; otherwise it sets
+  // pictureCount.
+  std::vector<int> pictureNumbers{};
   int pageSize = 10;
   int firstPageSize = 0;
   std::optional<long long> total{};  // data.total; pictureCount when not set
