@@ -8,6 +8,7 @@
 #include "actions/file_system.h"
 #include "bench/saved_pictures.h"
 #include "bench/whole_file.h"
+#include "support/forum_pictures.h"
 #include "text/text_types.h"
 #include "window/command_context.h"
 #include "window/memory_window.h"
@@ -48,7 +49,7 @@ void expectFolderHolds(const DownloadablePost& post, const ListedPictures& list,
   for (std::size_t row = 0; row < list.addresses.size(); ++row) {
     const std::string& address = list.addresses[row];
     const std::string name = zeroPad(static_cast<int>(row) + 1, width) + "_" +
-                             address.substr(address.size() - kPictureFileNameLength);
+                             address.substr(address.size() - testsupport::kSavedNameTailLength);
     if (wholeFile(folder / name) != (*post.pictures)[list.pictures[row]]) {
       throw std::runtime_error((folder / name).string() + " does not hold its picture's bytes");
     }
