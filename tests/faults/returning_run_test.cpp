@@ -137,10 +137,10 @@ class ReturningRunTest : public ::testing::Test {
     EXPECT_EQ(start->window.rowCount(), post_.scenario.pictureCount);
     return start;
   }
-  void download(Start& start, RowChoice choice) {
+  void download(Start& start, RowChoice choice, const DownloadPace& pace = builtDownloadPace()) {
     CommandContext context{start.window, start.post, site_.host()};
     FileSystem fileSystem;
-    downloadAll(context, fileSystem, home_.path(), choice);
+    downloadAll(context, fileSystem, home_.path(), choice, pace);
   }
   // The thread as the forum shows it from now on; the requests so far forgotten.
   void publish(std::vector<int> numbers) {
@@ -208,11 +208,12 @@ TEST_F(ReturningRunTest, AStoppedRunIsFinishedInANewStartWithTheRestOfThePicture
   first->window.onPendingEvents([&first] {
     if (first->window.cellText(8, 2) == kSaved) first->window.requestStop();
   });
-  download(*first, RowChoice::All);
-  // The ninth and whatever else ended before the stop; the pictures in flight then left nothing.
+  // One picture after another, so that no request is still on its way to the forum at the stop,
+  // to be heard after the forum's log is cleared.
+  download(*first, RowChoice::All, DownloadPace{.picturesInFlight = 1});
   const std::vector<int> missing = picturesMissing(25);
   ASSERT_FALSE(HasFailure());
-  ASSERT_LE(missing.size(), 16u);
+  ASSERT_EQ(missing, changed(25, oneTo(9)));
   site_.server().clearRequests();
 
   const std::unique_ptr<Start> next = analysed();
@@ -261,7 +262,11 @@ TEST_P(KilledRunTest, AKilledRunIsFinishedInANewStartWithTheRestOfThePictures) {
   const std::unique_ptr<Start> next = analysed();
   download(*next, RowChoice::NotSaved);
 
-  EXPECT_EQ(picturesFetched(25), missing);
+  // A request the killed copy had sent may reach the forum's log only now; it was for a picture
+  // that never came whole, which the new start fetches too. Each picture is counted once.
+  std::vector<int> fetched = picturesFetched(25);
+  fetched.erase(std::unique(fetched.begin(), fetched.end()), fetched.end());
+  EXPECT_EQ(fetched, missing);
   EXPECT_EQ(next->window.status(), finished(25, missing.size()));
   // Every picture exact, nothing of the killed one left.
   expectSameFiles(folderNow(), filesOfList(oneTo(25)));
