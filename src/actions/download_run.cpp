@@ -83,8 +83,7 @@ class DownloadRun {
  public:
   DownloadRun(CommandContext& context, FileSystem& fileSystem, const std::filesystem::path& pictureHome,
               const DownloadPace& pace, DownloadCount& count)
-      : context_(context),
-        window_(context.window),
+      : window_(context.window),
         fileSystem_(fileSystem),
         pictureHome_(pictureHome),
         totalLength_(textLength(context.post.pictureTotal)),
@@ -232,7 +231,6 @@ class DownloadRun {
     return DownloadEnd::Stopped;
   }
 
-  CommandContext& context_;
   WindowServices& window_;
   FileSystem& fileSystem_;
   const std::filesystem::path& pictureHome_;
