@@ -119,8 +119,9 @@ TEST_P(PaceTest, TheForumSeesAsManyAtOnceAsThePaceAllowsAndEveryPictureIsExact) 
   const int picturesInFlight = GetParam();
   constexpr int kRows = 12;
   addRows(kRows);
-  // Long enough that every picture the pace allows is under way before the first one ends.
-  serveSlowly(kRows, 200ms);
+  // Long enough that every picture the pace allows is under way before the first one ends, with
+  // ten times the margin a busy machine needs to start them.
+  serveSlowly(kRows, 1s);
   FileSystem fileSystem;
 
   run(fileSystem, picturesInFlight);
@@ -146,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Paces, PaceTest, ::testing::Values(4, 3, 1),
 TEST_F(PicturesInFlightTest, EveryRowInFlightShowsItsProgressTheEarliestLastSoThatItStaysInView) {
   constexpr int kRows = 8;
   addRows(kRows);
-  serveSlowly(kRows, 200ms);
+  serveSlowly(kRows, 1s);
   FileSystem fileSystem;
 
   run(fileSystem, 4);
