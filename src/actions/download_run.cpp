@@ -161,7 +161,8 @@ class DownloadRun {
           prepareHttpRequest(address, picture->exchange, picture->sink, picture->restart, picture->check, maxTries);
     }
     if (!picture || !picture->request) {
-      queues_.ended(host, RowOutcome::Failed);
+      // Nothing went out: the host's streak stands as it was.
+      queues_.neverSent(host);
       return markEnded(row, RowOutcome::Failed);
     }
     // The row comes into view before its fetch, however quickly the fetch then goes.

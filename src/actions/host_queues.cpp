@@ -42,6 +42,11 @@ void HostQueues::ended(const Text& host, RowOutcome outcome) {
   entry.unreachableInARow = outcome == RowOutcome::HostUnreachable ? entry.unreachableInARow + 1 : 0;
 }
 
+void HostQueues::neverSent(const Text& host) {
+  const auto found = hosts_.find(host);
+  if (found != hosts_.end()) found->second.inFlight = std::max(0, found->second.inFlight - 1);
+}
+
 void HostQueues::holdBack(const Text& host, Clock::time_point until) {
   Host& entry = hosts_[host];
   entry.heldUntil = entry.heldUntil ? std::max(*entry.heldUntil, until) : until;

@@ -42,6 +42,9 @@ class HostQueues {
   std::optional<int> takeNext(Clock::time_point now);
   // A picture of host ended; the host's streak of pictures that never reached it moves on.
   void ended(const Text& host, RowOutcome outcome);
+  // A picture taken for host failed before any request went out (nowhere to save it): its place
+  // is free again, and it says nothing of the host.
+  void neverSent(const Text& host);
   // The host asked for a wait: no new picture goes there before until, and after it one at a time.
   void holdBack(const Text& host, Clock::time_point until);
   // The host's last picture never reached it: a picture started there now gets a single try, as

@@ -89,6 +89,18 @@ TEST(HostQueues, AHostIsGivenUpAfterThreePicturesInARowNeverReachedItAndOnlyThat
   }
 }
 
+TEST(HostQueues, APictureThatNeverWentOutFreesItsPlaceAndLeavesTheStreakAsItWas) {
+  HostQueues queues(1);
+  for (int row = 0; row < 5; ++row) queues.add(row, "gone:80");
+  for (const bool sent : {true, true, false, true}) {
+    ASSERT_TRUE(queues.takeNext(kStart).has_value());
+    if (sent) queues.ended("gone:80", RowOutcome::HostUnreachable);
+    else queues.neverSent("gone:80");
+  }
+  EXPECT_TRUE(queues.anyGivenUp()) << "three that never reached the host, one that never went out";
+  EXPECT_EQ(queues.takeNext(kStart), std::nullopt);
+}
+
 TEST(HostQueues, AHostInDoubtTakesOnePictureAtATimeUntilOneReachesIt) {
   HostQueues queues(4);
   for (int row = 0; row < 6; ++row) queues.add(row, "flaky:80");
