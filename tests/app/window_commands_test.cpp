@@ -125,7 +125,13 @@ TEST_F(WindowCommandsTest, DownloadAllSavesEveryPictureAndMarksItsRow) {
 
   // The probe starts with the chosen item, so every pass it sees belongs to the download.
   std::optional<BusyProbe> probe;
-  const auto everyRowMarked = [&] { return !ui.window.cellText(4, 2).empty(); };
+  // Rows end in any order while several pictures are in flight: the last one marked may be any.
+  const auto everyRowMarked = [&] {
+    for (int row = 0; row < 5; ++row) {
+      if (ui.window.cellText(row, 2).empty()) return false;
+    }
+    return true;
+  };
   ui.desktop.whenMenuShown = [&] { probe.emplace(ui, everyRowMarked); };
   ui.desktop.menuChoice = u"下载全部"_s;
   ui.click(Qt::RightButton, ui.rowPoint(0));
